@@ -24,7 +24,13 @@ void Prompts::install(Prompts* prompts)
     g_installed = prompts;
 }
 
-bool Prompts::show(QWidget* parent, PromptKind kind, const QString& text)
+void Prompts::beep()
+{
+    QApplication::beep();
+}
+
+bool Prompts::show(QWidget* parent, PromptKind kind, const QString& text, const QString& caption,
+                   QuestionIcon icon)
 {
     QMessageBox box(parent);
     box.setText(text);
@@ -46,6 +52,12 @@ bool Prompts::show(QWidget* parent, PromptKind kind, const QString& text)
         box.setIcon(QMessageBox::Question);
         box.setWindowTitle(QStringLiteral("Bestätigen"));
         break;
+    }
+    if (kind == PromptKind::Question && icon == QuestionIcon::Exclamation) {
+        box.setIcon(QMessageBox::Warning);
+    }
+    if (!caption.isEmpty()) {
+        box.setWindowTitle(caption);
     }
     if (kind == PromptKind::Question) {
         QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
@@ -77,9 +89,10 @@ QString Prompts::existingFolder(QWidget* parent, const QString& title, const QSt
     return QFileDialog::getExistingDirectory(parent, title, folder);
 }
 
-bool ScriptedPrompts::show(QWidget*, PromptKind kind, const QString& text)
+bool ScriptedPrompts::show(QWidget*, PromptKind kind, const QString& text, const QString& caption,
+                           QuestionIcon)
 {
-    m_asked.append({kind, text});
+    m_asked.append({kind, text, caption});
     if (kind != PromptKind::Question) {
         return true;
     }
@@ -99,7 +112,7 @@ QStringList ScriptedPrompts::texts(PromptKind kind) const
 
 QStringList ScriptedPrompts::nextFiles(const QString& title)
 {
-    m_asked.append({PromptKind::FileDialog, title});
+    m_asked.append({PromptKind::FileDialog, title, title});
     return m_files.isEmpty() ? QStringList() : m_files.takeFirst();
 }
 

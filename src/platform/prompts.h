@@ -10,6 +10,10 @@ namespace vm {
 
 enum class PromptKind { Information, Warning, Error, Question, FileDialog };
 
+// The icon of a question box: the question mark, or the exclamation mark for
+// a question that warns of losing something.
+enum class QuestionIcon { Question, Exclamation };
+
 // Every message box, question and file dialog of the program goes through
 // this facade. The installed instance shows real dialogs; tests install a
 // ScriptedPrompts that answers from a script and records what was asked.
@@ -21,17 +25,28 @@ public:
     // Installs prompts (not owned); nullptr restores the real dialogs.
     static void install(Prompts* prompts);
 
-    void information(QWidget* parent, const QString& text)
+    // An empty caption gives the kind's own ("Information", "Warnung", ...).
+    void information(QWidget* parent, const QString& text, const QString& caption = QString())
     {
-        show(parent, PromptKind::Information, text);
+        show(parent, PromptKind::Information, text, caption, QuestionIcon::Question);
     }
-    void warning(QWidget* parent, const QString& text) { show(parent, PromptKind::Warning, text); }
-    void error(QWidget* parent, const QString& text) { show(parent, PromptKind::Error, text); }
+    void warning(QWidget* parent, const QString& text, const QString& caption = QString())
+    {
+        show(parent, PromptKind::Warning, text, caption, QuestionIcon::Question);
+    }
+    void error(QWidget* parent, const QString& text, const QString& caption = QString())
+    {
+        show(parent, PromptKind::Error, text, caption, QuestionIcon::Question);
+    }
     // A question with "Ja" and "Nein"; true only for "Ja".
-    bool question(QWidget* parent, const QString& text)
+    bool question(QWidget* parent, const QString& text, const QString& caption = QString(),
+                  QuestionIcon icon = QuestionIcon::Question)
     {
-        return show(parent, PromptKind::Question, text);
+        return show(parent, PromptKind::Question, text, caption, icon);
     }
+
+    // The warning sound for input that was refused.
+    virtual void beep();
 
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
@@ -43,7 +58,8 @@ public:
 protected:
     // Shows one message; returns true for "Ja" on a question (and for any
     // other kind once it was acknowledged).
-    virtual bool show(QWidget* parent, PromptKind kind, const QString& text);
+    virtual bool show(QWidget* parent, PromptKind kind, const QString& text, const QString& caption,
+                      QuestionIcon icon);
 };
 
 // The test version: records every prompt and answers questions and file
@@ -53,6 +69,7 @@ public:
     struct Asked {
         PromptKind kind;
         QString text;
+        QString caption;
     };
 
     ScriptedPrompts() { install(this); }
@@ -63,7 +80,13 @@ public:
 
     const QList<Asked>& asked() const { return m_asked; }
     QStringList texts(PromptKind kind) const;
-    void clear() { m_asked.clear(); }
+    void clear()
+    {
+        m_asked.clear();
+        m_beeps = 0;
+    }
+    int beeps() const { return m_beeps; }
+    void beep() override { ++m_beeps; }
 
     QString openFileName(QWidget*, const QString& title, const QString&, const QString&) override;
     QStringList openFileNames(QWidget*, const QString& title, const QString&,
@@ -71,7 +94,8 @@ public:
     QString existingFolder(QWidget*, const QString& title, const QString&) override;
 
 protected:
-    bool show(QWidget* parent, PromptKind kind, const QString& text) override;
+    bool show(QWidget* parent, PromptKind kind, const QString& text, const QString& caption,
+              QuestionIcon icon) override;
 
 private:
     QStringList nextFiles(const QString& title);
@@ -79,6 +103,7 @@ private:
     QList<Asked> m_asked;
     QList<bool> m_answers;
     QList<QStringList> m_files;
+    int m_beeps = 0;
 };
 
 } // namespace vm

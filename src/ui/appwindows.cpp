@@ -26,6 +26,7 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     w.backup = new TFrmBackup(owner);
     w.zugz = new TFrmZugz(owner);
     w.main->setDisplayWindow(w.webBrowser);
+    w.main->setFilterWindow(w.filter);
     return w;
 }
 

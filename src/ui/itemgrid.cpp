@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -51,6 +52,8 @@ ItemGrid::ItemGrid(ItemListModel* model, Layout layout, QWidget* parent)
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
     rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rows->setHighlightSections(true);
+    // The "#" column reacts to no click.
+    rows->setSectionsClickable(false);
 
     QHeaderView* columns = horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
@@ -90,6 +93,12 @@ bool ItemGrid::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void ItemGrid::mousePressEvent(QMouseEvent* event)
+{
+    m_rowBeforePress = currentListRow();
+    QTableView::mousePressEvent(event);
 }
 
 int ItemGrid::currentListRow() const

@@ -26,12 +26,18 @@ public:
     // Applies the designed widths and hides the layout's hidden columns.
     void applyLayoutWidths();
 
+    // The list row that was current when the mouse was last pressed, so that
+    // a click on the row already shown can be told from a change of row.
+    int rowBeforePress() const { return m_rowBeforePress; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     ItemListModel* m_model;
     Layout m_layout;
+    int m_rowBeforePress = -1;
 };
 
 } // namespace vm

@@ -3,16 +3,25 @@
 #include "collection/itemlistmodel.h"
 #include "collection/totals.h"
 #include "platform/prompts.h"
+#include "reference/vocabularies.h"
+#include "ui/functionkeytable.h"
 #include "ui/itemgrid.h"
+#include "ui/recordeditor.h"
+#include "ui/secondarywindows.h"
 #include "ui/statuspanels.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vm {
@@ -23,16 +32,27 @@ QToolBar* makeToolBar(const char* name, QWidget* parent)
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
-    bar->setIconSize(QSize(20, 20));
+    bar->setIconSize(QSize(22, 22));
     bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return bar;
 }
 
-QWidget* makePage(const char* name, QWidget* parent)
+// Adds a button for the action and gives it the button's own name.
+void addButton(QToolBar* bar, QAction* action, const char* name)
 {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QString::fromLatin1(name));
-    return page;
+    bar->addAction(action);
+    if (QWidget* button = bar->widgetForAction(action)) {
+        button->setObjectName(QString::fromLatin1(name));
+    }
+}
+
+// A wider gap between groups of buttons.
+void addGap(QToolBar* bar)
+{
+    auto* gap = new QWidget(bar);
+    gap->setFixedWidth(10);
+    bar->addWidget(gap);
 }
 
 } // namespace
@@ -46,11 +66,13 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Velmarotte Version 3.1   Modellbahn-Verwaltung"));
     setProperty("helpFile", QStringLiteral("Velmarotte.hlp"));
-    resize(1200, 760);
+    resize(1280, 800);
 
     for (int i = 0; i < kListCount; ++i) {
         m_models[i] = new ItemListModel(m_collection.list(i), this);
     }
+    m_editor = new RecordEditor(this);
+    createActions();
 
     m_splitter1 = new QSplitter(Qt::Horizontal, this);
     m_splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -58,8 +80,9 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     m_splitter1->addWidget(buildEditorSide());
     m_splitter1->setStretchFactor(0, 3);
     m_splitter1->setStretchFactor(1, 2);
-    m_splitter1->setSizes({700, 500});
+    m_splitter1->setSizes({700, 580});
     setCentralWidget(m_splitter1);
+    connectEditor();
 
     m_startTimer = new QTimer(this);
     m_startTimer->setObjectName(QStringLiteral("StartTimer"));
@@ -73,8 +96,82 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
 TFrmMain::~TFrmMain()
 {
     // FormDestroy: release the picture list and the function-name list.
-    m_pictureList.clear();
-    m_functionNames.clear();
+    m_editor->pictures.clear();
+    m_referenceTables.functionNames.clear();
+}
+
+void TFrmMain::setFilterWindow(TFrmFilter* window)
+{
+    m_filterWindow = window;
+}
+
+void TFrmMain::createActions()
+{
+    struct Spec {
+        QAction** action;
+        const char* name;
+        const char* text;
+        const char* hint;
+        const char* icon;
+        int helpTopic;
+        bool enabled;
+    };
+    const Spec specs[] = {
+        {&ActNewDataSet, "ActNewDataSet", "&Neu", "Neuen Datensatz anlegen und erfassen", "new", 4,
+         true},
+        {&ActSaveDataSet, "ActSaveDataSet", "&Speichern",
+         "Datensätze speichern\n(Art und Artikel-Nr müssen angegeben werden!)", "save", 2, false},
+        {&ActDelItem, "ActDelItem", "&Löschen", "Aktuellen Datensatz löschen", "delete", 5, false},
+        {&ActCopyItem, "ActCopyItem", "&Kopieren",
+         "Aktuellen Datensatz in neuen Datensatz kopieren", "copy", 6, false},
+        {&ActSortNum, "ActSortNum", "S&ortieren", "Sortiere aufsteigend nach Nummer #", "sort", 7,
+         true},
+        {&ActNewNum, "ActNewNum", "Neu n&umerieren", "Neu nummerieren", "renumber", 12, true},
+        {&ActNextDataSet, "ActNextDataSet", "&Nächster Datensatz", "Nächsten Datensatz anzeigen",
+         "next", -1, false},
+        {&ActPrevDataSet, "ActPrevDataSet", "&Vorheriger Datensatz",
+         "Vorherigen Datensatz anzeigen", "prev", -1, false},
+        {&ActFilter, "ActFilter", "&Filter", "Nach \"Art\" filtern", "filter", 18, true},
+    };
+    for (const Spec& spec : specs) {
+        auto* action = new QAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(spec.icon)),
+                                   QString::fromUtf8(spec.text), this);
+        action->setObjectName(QString::fromLatin1(spec.name));
+        action->setToolTip(QString::fromUtf8(spec.hint));
+        action->setStatusTip(QString::fromUtf8(spec.hint).section(u'\n', 0, 0));
+        if (spec.helpTopic >= 0) {
+            action->setProperty("helpTopic", spec.helpTopic);
+        }
+        action->setEnabled(spec.enabled);
+        addAction(action);
+        *spec.action = action;
+    }
+    ActSaveDataSet->setShortcut(QKeySequence::Save);
+    ActNewDataSet->setShortcut(QKeySequence::New);
+
+    connect(ActNewDataSet, &QAction::triggered, this, [this] { NewRecord(activeList()); });
+    connect(ActSaveDataSet, &QAction::triggered, this, [this] {
+        if (ActSaveDataSet->isEnabled()) {
+            SaveRecord(activeList());
+        }
+    });
+    connect(ActCopyItem, &QAction::triggered, this, [this] { CopyRecord(activeList()); });
+    connect(ActDelItem, &QAction::triggered, this, [this] { DeleteRecord(activeList()); });
+    connect(ActSortNum, &QAction::triggered, this, [this] { SortByColumn(activeList(), 0); });
+    connect(ActNewNum, &QAction::triggered, this, [this] { RenumberList(activeList()); });
+    connect(ActNextDataSet, &QAction::triggered, this, [this] {
+        ItemGrid* grid = m_grids[activeList()];
+        grid->selectListRow(grid->currentListRow() + 1);
+    });
+    connect(ActPrevDataSet, &QAction::triggered, this, [this] {
+        ItemGrid* grid = m_grids[activeList()];
+        grid->selectListRow(grid->currentListRow() - 1);
+    });
+    connect(ActFilter, &QAction::triggered, this, [this] {
+        if (m_filterWindow && m_filterWindow->exec() == QDialog::Accepted) {
+            ApplyArtFilter(activeList());
+        }
+    });
 }
 
 QWidget* TFrmMain::buildListPanel()
@@ -85,7 +182,15 @@ QWidget* TFrmMain::buildListPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(makeToolBar("SpeedBar1", panel));
+    QToolBar* bar = makeToolBar("SpeedBar1", panel);
+    addButton(bar, ActNewDataSet, "BtnNew");
+    addButton(bar, ActCopyItem, "BtnCopyRow");
+    addButton(bar, ActDelItem, "BtnDelRow");
+    addGap(bar);
+    addButton(bar, ActSortNum, "SISortNum");
+    addButton(bar, ActNewNum, "BtnNewNum");
+    addButton(bar, ActFilter, "SpeedItem1");
+    layout->addWidget(bar);
 
     m_pgCtrlItems = new QTabWidget(panel);
     m_pgCtrlItems->setObjectName(QStringLiteral("PgCtrlITEMS"));
@@ -93,14 +198,30 @@ QWidget* TFrmMain::buildListPanel()
     m_pgCtrlItems->setDocumentMode(true);
     for (int i = 0; i < kListCount; ++i) {
         const ListInfo& info = listInfo(i);
-        QWidget* sheet = makePage(info.sheetName, m_pgCtrlItems);
+        auto* sheet = new QWidget(m_pgCtrlItems);
+        sheet->setObjectName(QString::fromLatin1(info.sheetName));
         auto* sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
-        m_grids[i] = new ItemGrid(m_models[i], info.layout, sheet);
-        m_grids[i]->setObjectName(QString::fromLatin1(info.gridName));
-        sheetLayout->addWidget(m_grids[i]);
+        ItemGrid* grid = new ItemGrid(m_models[i], info.layout, sheet);
+        m_grids[i] = grid;
+        grid->setObjectName(QString::fromLatin1(info.gridName));
+        sheetLayout->addWidget(grid);
         m_pgCtrlItems->addTab(sheet, QString::fromUtf16(info.caption));
-        connect(m_grids[i], &QAbstractItemView::clicked, this, [this] { ShowRecord(); });
+
+        // A change of row (mouse or keyboard) shows the row; so does a click
+        // on the row already shown.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, i] {
+            if (i == activeList() && !m_reloading) {
+                ShowRecord();
+            }
+        });
+        connect(grid, &QAbstractItemView::clicked, this, [this, i, grid] {
+            if (i == activeList() && grid->rowBeforePress() == grid->currentListRow()) {
+                ShowRecord();
+            }
+        });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, i](int section) { SortByColumn(i, ItemListModel::listColumn(section)); });
     }
     connect(m_pgCtrlItems, &QTabWidget::currentChanged, this, &TFrmMain::PgCtrlITEMSChange);
     layout->addWidget(m_pgCtrlItems, 1);
@@ -120,29 +241,30 @@ QWidget* TFrmMain::buildEditorSide()
 
     QToolBar* bar = makeToolBar("SpeedBarOneLine", side);
     bar->setToolTip(QStringLiteral("Kurz- /Lang-Ansicht"));
+    addButton(bar, ActNewDataSet, "BtnNew2");
+    addButton(bar, ActSaveDataSet, "BtnSave");
+    addGap(bar);
+    addButton(bar, ActPrevDataSet, "SIPrevDataSet");
+    addButton(bar, ActNextDataSet, "SINextDataSet");
     layout->addWidget(bar);
 
-    auto* info = new QFrame(side);
-    info->setObjectName(QStringLiteral("PanelInfo"));
-    info->setFrameShape(QFrame::StyledPanel);
-    info->setMinimumHeight(64);
-    layout->addWidget(info);
+    layout->addWidget(m_editor->buildInfoPanel(side));
 
     m_splitter2 = new QSplitter(Qt::Vertical, side);
     m_splitter2->setObjectName(QStringLiteral("Splitter2"));
     m_pgCtrlModel = new QTabWidget(m_splitter2);
     m_pgCtrlModel->setObjectName(QStringLiteral("PgCtrlModel"));
     m_pgCtrlModel->setTabPosition(QTabWidget::East);
-    m_pgCtrlModel->addTab(makePage("ShModel", m_pgCtrlModel), QStringLiteral("Modell"));
-    m_pgCtrlModel->addTab(makePage("ShOriginal", m_pgCtrlModel), QStringLiteral("Vorbild"));
-    m_pgCtrlModel->addTab(makePage("ShSpare", m_pgCtrlModel), QStringLiteral("Ersatzteile"));
+    m_pgCtrlModel->addTab(m_editor->buildModelPage(m_pgCtrlModel), QStringLiteral("Modell"));
+    m_pgCtrlModel->addTab(m_editor->buildOriginalPage(m_pgCtrlModel), QStringLiteral("Vorbild"));
+    m_pgCtrlModel->addTab(m_editor->buildSparePage(m_pgCtrlModel), QStringLiteral("Ersatzteile"));
     auto* image = new QFrame(m_splitter2);
     image->setObjectName(QStringLiteral("PanelImage"));
     image->setFrameShape(QFrame::StyledPanel);
     m_splitter2->addWidget(m_pgCtrlModel);
     m_splitter2->addWidget(image);
-    m_splitter2->setStretchFactor(0, 3);
-    m_splitter2->setStretchFactor(1, 2);
+    m_splitter2->setStretchFactor(0, 4);
+    m_splitter2->setStretchFactor(1, 1);
     layout->addWidget(m_splitter2, 1);
 
     m_stBarOneLine = new StatusPanels("StBarOneLine", 2, side);
@@ -155,8 +277,8 @@ void TFrmMain::FormCreate()
 {
     m_suppressShow = true;
     m_dateChanged = false;
-    m_pictureList.clear();
-    m_functionNames.clear();
+    m_editor->pictures.clear();
+    m_referenceTables.functionNames.clear();
     m_descriptionFile.clear();
 }
 
@@ -176,25 +298,26 @@ void TFrmMain::StartTimerTimer()
     }
 
     m_collection.createDataFolder();
+    m_editor->fillAddressList();
 
     // Every list is read, even when an earlier one fails: a list whose file
     // could not be read stays empty and refuses to be written.
     QStringList errors = m_collection.loadAll();
     errors += m_referenceTables.LoadReferenceTables();
-    for (ItemListModel* model : m_models) {
-        model->reload();
-    }
-    for (ItemGrid* grid : m_grids) {
-        grid->applyLayoutWidths();
-        grid->selectListRow(1);
+    m_editor->setProducers(m_referenceTables.producers);
+    m_editor->setRailCompanies(m_referenceTables.railCompanies);
+    m_editor->setDecoders(m_referenceTables.decoders);
+    m_editor->setFunctionNames(m_referenceTables.functionNames);
+    for (int i = 0; i < kListCount; ++i) {
+        reloadGrid(i, 1);
+        m_grids[i]->applyLayoutWidths();
     }
     if (!errors.isEmpty()) {
         Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
     }
 
     m_suppressShow = false;
-    ShowListTotals(activeList());
-    ShowRecord();
+    SheetShow(activeList());
 
     m_startupDone = true;
     Q_EMIT startupFinished();
@@ -212,21 +335,96 @@ void TFrmMain::setActiveList(int listIndex)
 
 void TFrmMain::PgCtrlITEMSChange(int index)
 {
-    if (!m_suppressShow) {
-        ShowListTotals(index);
+    if (m_suppressShow && !m_startupDone) {
+        return;
     }
+    SheetShow(index);
+    // The pictures follow the fields of the list now shown.
+    m_editor->showScaleAndEpochSymbols();
+    m_editor->showAddress(m_editor->CBAdr->currentText());
+    m_editor->showLightSymbol();
+}
+
+void TFrmMain::SheetShow(int index)
+{
+    // The record of the list shown before is offered for storing before any
+    // field changes for the new list.
+    AskSaveChanges(m_editorList);
+
+    m_editor->setListKind(index);
+    if (m_filterWindow) {
+        QStringList arts;
+        for (int i = 0; i < m_editor->CBArt->count(); ++i) {
+            arts.append(m_editor->CBArt->itemText(i));
+        }
+        m_filterWindow->setArts(arts);
+    }
+
     ShowRecord();
+    ShowListTotals(index);
+
+    if (index == ListSupplies) {
+        m_trackChanges = false;
+        m_editor->CBDecoder->setCurrentIndex(0);
+        m_editor->CBAdr->setCurrentIndex(0);
+        m_editor->cbDigFmt->setCurrentIndex(0);
+        m_editor->CBLight->setCurrentIndex(0);
+        if (!m_suppressShow) {
+            m_editor->VLEFunction->clearValues(0, 4);
+        }
+        m_trackChanges = true;
+    }
+}
+
+void TFrmMain::applySalesDecoderRule()
+{
+    if (activeList() != ListSales) {
+        return;
+    }
+    const QString art = m_editor->CBArt->currentText();
+    const bool vehicle = !art.isEmpty() && (artVocabulary(ListLok).contains(art) ||
+                                            artVocabulary(ListWag).contains(art));
+    m_editor->PanelDecoder->setVisible(vehicle);
+}
+
+QString TFrmMain::saveState() const
+{
+    return m_stBarOneLine->panelText(0);
+}
+
+QString TFrmMain::recordNumber() const
+{
+    return m_stBarOneLine->panelText(1);
+}
+
+void TFrmMain::setSaveState(bool unsaved)
+{
+    m_stBarOneLine->setPanelText(0, unsaved ? QStringLiteral("Nicht gespeichert") : QString());
+}
+
+void TFrmMain::setRecordNumber(const QString& number)
+{
+    m_stBarOneLine->setPanelText(1, number);
 }
 
 void TFrmMain::ShowListTotals(int listIndex)
 {
+    m_stBarItems->setPanelText(
+        0,
+        totalsText(computeTotals(m_collection.list(listIndex), hiddenRows(listIndex)), QLocale()));
+}
+
+QList<bool> TFrmMain::hiddenRows(int listIndex) const
+{
     ItemGrid* grid = m_grids[listIndex];
     const ItemList& list = m_collection.list(listIndex);
     QList<bool> hidden(list.rowCount(), false);
-    for (int r = 1; r < list.rowCount(); ++r) {
-        hidden[r] = grid->isRowHidden(ItemListModel::modelRow(r));
+    if (!m_hiddenArts[listIndex].isEmpty()) {
+        for (int r = 1; r < list.rowCount(); ++r) {
+            hidden[r] = grid->isRowHidden(ItemListModel::modelRow(r));
+        }
     }
-    m_stBarItems->setPanelText(0, totalsText(computeTotals(list, hidden), QLocale()));
+    return hidden;
 }
 
 QString TFrmMain::totalsLine() const
@@ -234,32 +432,60 @@ QString TFrmMain::totalsLine() const
     return m_stBarItems->panelText(0);
 }
 
-void TFrmMain::ShowRecord()
+void TFrmMain::reloadGrid(int listIndex, int currentRow)
 {
-    if (m_suppressShow) {
+    const bool reloading = m_reloading;
+    m_reloading = true;
+    m_models[listIndex]->reload();
+    applyHiddenRows(listIndex);
+    m_grids[listIndex]->selectListRow(currentRow);
+    m_reloading = reloading;
+}
+
+void TFrmMain::applyHiddenRows(int listIndex)
+{
+    // Hidden rows follow their content: the kinds unticked at the list's last
+    // filter run, so a sort or a new row keeps them hidden.
+    const ItemList& list = m_collection.list(listIndex);
+    ItemGrid* grid = m_grids[listIndex];
+    if (m_hiddenArts[listIndex].isEmpty()) {
+        if (m_rowsHidden[listIndex]) {
+            for (int r = 1; r < list.rowCount(); ++r) {
+                grid->setRowHidden(ItemListModel::modelRow(r), false);
+            }
+            m_rowsHidden[listIndex] = false;
+        }
         return;
     }
-    const int index = activeList();
-    ItemGrid* grid = m_grids[index];
-    int row = grid->currentListRow();
-    if (row < 1) {
-        grid->selectListRow(1);
-        row = grid->currentListRow();
-    }
-    m_stBarOneLine->setPanelText(1, m_collection.list(index).cell(row, 0));
-}
-
-void TFrmMain::FormClose()
-{
-    if (m_displayWindow) {
-        m_displayWindow->close();
+    const QList<bool> hidden = rowsHiddenByArtFilter(list, m_hiddenArts[listIndex]);
+    m_rowsHidden[listIndex] = true;
+    for (int r = 1; r < list.rowCount(); ++r) {
+        grid->setRowHidden(ItemListModel::modelRow(r), hidden.value(r));
     }
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event)
+void TFrmMain::ApplyArtFilter(int listIndex)
 {
-    FormClose();
-    event->accept();
+    ActDelItem->setEnabled(true);
+    ActNewNum->setEnabled(true);
+
+    ItemGrid* grid = m_grids[listIndex];
+    const int current = grid->currentListRow();
+    if (const Status status = m_collection.reload(listIndex); !status) {
+        Prompts::instance().error(this, status.message());
+    }
+    m_hiddenArts[listIndex] = m_filterWindow ? m_filterWindow->untickedArts() : QStringList();
+    const ItemList& list = m_collection.list(listIndex);
+    const bool anyRowHidden = anyHidden(rowsHiddenByArtFilter(list, m_hiddenArts[listIndex]));
+    if (!anyRowHidden) {
+        m_hiddenArts[listIndex].clear();
+    }
+    reloadGrid(listIndex, current);
+    if (anyRowHidden) {
+        ActDelItem->setEnabled(false);
+        ActNewNum->setEnabled(false);
+    }
+    ShowListTotals(listIndex);
 }
 
 } // namespace vm

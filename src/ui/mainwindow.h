@@ -4,10 +4,12 @@
 #include "common/programpaths.h"
 #include "reference/referencetables.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
 
+class QAction;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -18,7 +20,9 @@ namespace vm {
 
 class ItemGrid;
 class ItemListModel;
+class RecordEditor;
 class StatusPanels;
+class TFrmFilter;
 
 // The main window: the five item lists on the left, the record editor on the
 // right. It owns the lists and the editor state; the real start-up runs from
@@ -30,22 +34,59 @@ public:
     ~TFrmMain() override;
 
     void setDisplayWindow(QWidget* window) { m_displayWindow = window; }
+    void setFilterWindow(TFrmFilter* window);
 
     Collection& collection() { return m_collection; }
     ReferenceTables& referenceTables() { return m_referenceTables; }
     ItemGrid* grid(int listIndex) const { return m_grids[listIndex]; }
+    RecordEditor* editor() const { return m_editor; }
     int activeList() const;
     void setActiveList(int listIndex);
 
     bool suppressShow() const { return m_suppressShow; }
     bool startupDone() const { return m_startupDone; }
+    bool isNewRecord() const { return m_isNewRecord; }
+    bool trackChanges() const { return m_trackChanges; }
+    bool dateChanged() const { return m_dateChanged; }
+    const QString& descriptionFile() const { return m_descriptionFile; }
+    // "Nicht gespeichert" while the editor holds changes not stored.
+    QString saveState() const;
+    QString recordNumber() const;
 
     // Shows the current row of the active list in the editor; does nothing
     // while SuppressShow is set.
     void ShowRecord();
+    // Stores the editor into its row of the list and writes the list file.
+    bool SaveRecord(int listIndex);
+    // Offers to store unsaved changes of a record that can be stored.
+    void AskSaveChanges(int listIndex);
+    // Re-evaluates the commands; marks the record unsaved while tracking.
+    void UpdateEditorState();
+    // Empties the editor for a new record of the list.
+    void NewRecord(int listIndex);
+    // Copies the current record into a new row (after asking) and stores it.
+    void CopyRecord(int listIndex);
+    // Deletes the current record and the files only it names (after asking).
+    void DeleteRecord(int listIndex);
+    // Removes the current row without touching files, writes and shows.
+    bool RemoveRow(int listIndex);
+    void SortByColumn(int listIndex, int column);
+    void RenumberList(int listIndex);
+    // Reads the list afresh and hides the rows of unticked kinds.
+    void ApplyArtFilter(int listIndex);
     // Puts the count and the sums of the rows in view into StBarItems.
     void ShowListTotals(int listIndex);
     QString totalsLine() const;
+
+    QAction* ActNewDataSet = nullptr;
+    QAction* ActSaveDataSet = nullptr;
+    QAction* ActCopyItem = nullptr;
+    QAction* ActDelItem = nullptr;
+    QAction* ActSortNum = nullptr;
+    QAction* ActNewNum = nullptr;
+    QAction* ActNextDataSet = nullptr;
+    QAction* ActPrevDataSet = nullptr;
+    QAction* ActFilter = nullptr;
 
 Q_SIGNALS:
     void startupFinished();
@@ -59,15 +100,38 @@ private:
     void StartTimerTimer();
     void FormClose();
     void PgCtrlITEMSChange(int index);
+    void SheetShow(int index);
 
+    void createActions();
     QWidget* buildListPanel();
     QWidget* buildEditorSide();
+    void connectEditor();
+
+    // Change handlers of the editor fields.
+    void SomethingChanged();
+    void CBDecoderChange();
+    void CBAdrChange();
+    void CBLightChange();
+    void LightToF0();
+    void UpdateDecoderPanel();
+    void applySalesDecoderRule();
+
+    void setSaveState(bool unsaved);
+    void setRecordNumber(const QString& number);
+    void reloadGrid(int listIndex, int currentRow);
+    void applyHiddenRows(int listIndex);
+    QList<bool> hiddenRows(int listIndex) const;
+    bool canSave() const;
+    void showRowInEditor(int listIndex, int row);
 
     ProgramPaths m_paths;
     Collection m_collection;
     ReferenceTables m_referenceTables;
     std::array<ItemListModel*, kListCount> m_models{};
     std::array<ItemGrid*, kListCount> m_grids{};
+    // The kinds unticked at each list's last filter run.
+    std::array<QStringList, kListCount> m_hiddenArts{};
+    std::array<bool, kListCount> m_rowsHidden{};
 
     QSplitter* m_splitter1 = nullptr;
     QSplitter* m_splitter2 = nullptr;
@@ -77,13 +141,18 @@ private:
     StatusPanels* m_stBarOneLine = nullptr;
     QTimer* m_startTimer = nullptr;
     QWidget* m_displayWindow = nullptr;
+    TFrmFilter* m_filterWindow = nullptr;
+    RecordEditor* m_editor = nullptr;
 
     // Editor state.
     bool m_suppressShow = false;
+    bool m_isNewRecord = false;
+    bool m_trackChanges = false;
     bool m_dateChanged = false;
+    bool m_inCoupling = false;
+    bool m_reloading = false;
     QString m_descriptionFile;
-    QStringList m_pictureList;
-    QStringList m_functionNames;
+    int m_editorList = 0; // the list whose record the editor shows
 
     bool m_startupDone = false;
 };

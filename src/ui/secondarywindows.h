@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+class QListWidget;
+class QPushButton;
 
 namespace vm {
 
@@ -36,10 +40,21 @@ public:
     explicit TFrmCollection(QWidget* parent);
 };
 
+// Chooses which kinds ("Art") of item the list shows. The main window sets
+// the items each time a list is shown; the ticks stay as the user leaves them.
 class TFrmFilter : public SecondaryWindow {
     Q_OBJECT
 public:
     explicit TFrmFilter(QWidget* parent);
+
+    // Replaces the items, all ticked.
+    void setArts(const QStringList& arts);
+    QStringList arts() const;
+    QStringList untickedArts() const;
+    void setTicked(const QString& art, bool ticked);
+
+    QListWidget* ChBListArt = nullptr;
+    QPushButton* BitBtn1 = nullptr;
 };
 
 class TFrmStat : public SecondaryWindow {
