@@ -98,6 +98,13 @@ TFrmMain::~TFrmMain()
     // FormDestroy: release the picture list and the function-name list.
     m_editor->pictures.clear();
     m_referenceTables.functionNames.clear();
+    // The grids and their models read the lists, which go before the window's
+    // children would: take the views down while the lists still exist.
+    delete takeCentralWidget();
+    for (ItemListModel*& model : m_models) {
+        delete model;
+        model = nullptr;
+    }
 }
 
 void TFrmMain::setFilterWindow(TFrmFilter* window)

@@ -295,20 +295,14 @@ void TFrmMain::ShowRecord()
             problems.append(QStringLiteral("Der Dateiname \"%1\" der Beschreibung ist ungültig.")
                                 .arg(m_descriptionFile));
         } else {
-            QTextDocument document;
             // A description file that was never written (or was lost) reads as
             // an empty description; the next store writes it.
             if (!QFileInfo::exists(*path)) {
                 e->REBeschr->clear();
-            } else if (const Status status = loadDescription(*path, document); !status) {
+            } else if (const Status status = loadDescription(*path, *e->REBeschr->document());
+                       !status) {
                 e->REBeschr->clear();
                 problems.append(status.message());
-            } else {
-                e->REBeschr->setDocument(document.clone(e->REBeschr));
-                // The new document needs the change signal like the first one.
-                connect(
-                    e->REBeschr->document(), &QTextDocument::contentsChanged, this,
-                    [this] { SomethingChanged(); }, Qt::UniqueConnection);
             }
             Record settings;
             if (const std::optional<QString> settingsPath =

@@ -263,6 +263,8 @@ QWidget* RecordEditor::buildModelPage(QWidget* parent)
     LblAdr = caption(QStringLiteral("Adresse"), PanelDecoder, "LblAdr");
     CBAdr = editableBox("CBAdr", QStringLiteral("Digitaladresse (1 bis 10239)"), PanelDecoder);
     CBAdr->setMaxVisibleItems(16);
+    // Completing "3" to "30" would put an address there the user never typed.
+    CBAdr->setCompleter(nullptr);
     LblDigFmt = caption(QStringLiteral("Dig. Fmt."), PanelDecoder, "LblDigFmt");
     cbDigFmt = pickBox("cbDigFmt", QStringLiteral("Digitalformat"), digitalFormats(), PanelDecoder);
     CBLight = pickBox("CBLight", QStringLiteral("Licht (F= schaltbar mit F0)"), lightSymbols(),

@@ -1,0 +1,537 @@
+#include "collection/listfile.h"
+#include "common/inifile.h"
+#include "digital/sevensegmentdigit.h"
+#include "platform/prompts.h"
+#include "reference/referencetables.h"
+#include "reference/vocabularies.h"
+#include "support/testfiles.h"
+#include "ui/amountedit.h"
+#include "ui/appwindows.h"
+#include "ui/functionkeytable.h"
+#include "ui/itemgrid.h"
+#include "ui/mainwindow.h"
+#include "ui/recordeditor.h"
+#include "ui/secondarywindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace vm;
+
+namespace {
+
+const QString kLok = QStringLiteral("LOCOMOTIVES.CSV");
+
+// One record row of the locomotive list, given by header and text.
+QStringList lokRow(const QMap<QString, QString>& cells)
+{
+    const QStringList& headers = layoutHeaders(Layout::Vehicle);
+    QStringList row;
+    for (const QString& header : headers) {
+        row.append(cells.value(header.trimmed()));
+    }
+    return row;
+}
+
+void writeLokList(const QString& dataFolder, const QList<QStringList>& rows)
+{
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    list.setRowCount(int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        list.setRow(r + 1, rows[r]);
+    }
+    QVERIFY(SaveListFile(list, QDir(dataFolder).filePath(kLok)).ok());
+}
+
+ItemList readLokList(const QString& dataFolder)
+{
+    ItemList list(Layout::Vehicle);
+    LoadListFile(list, QDir(dataFolder).filePath(kLok));
+    return list;
+}
+
+QString cellOf(const ItemList& list, int row, const QString& header)
+{
+    return list.cell(row, ColumnByHeader(list, header));
+}
+
+// The program with its windows in a temporary program folder.
+struct Program {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::optional<AppWindows> windows;
+    TFrmMain* main = nullptr;
+    RecordEditor* e = nullptr;
+
+    QString data() const { return dir.filePath(QStringLiteral("DATA")); }
+
+    void prepare()
+    {
+        QVERIFY(QDir().mkpath(data()));
+        QVERIFY(writeReferenceFile(QDir(data()).filePath(QStringLiteral("PRODUCER.CSV")),
+                                   {QStringLiteral("Märklin"), QStringLiteral("ROCO")})
+                    .ok());
+    }
+
+    void start()
+    {
+        windows.emplace(createAppWindows(
+            ProgramPaths::fromExecutable(dir.filePath(QStringLiteral("Velmarotte")))));
+        main = windows->main.get();
+        e = main->editor();
+        main->show();
+        QTRY_VERIFY(main->startupDone());
+    }
+
+    ItemGrid* grid(int list) const { return main->grid(list); }
+
+    // The user picks a choice of a box.
+    static void pick(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+
+    // The user types into an editable box, key by key.
+    static void type(QComboBox* box, const QString& text)
+    {
+        box->lineEdit()->setFocus();
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+};
+
+} // namespace
+
+class TestRecordEditor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void newRecordIsStoredWithItsFiles();
+    void leavingAnUnsavedRecordAsks_data();
+    void leavingAnUnsavedRecordAsks();
+    void switchingTabAsksForTheListShownBefore();
+    void typedAddressIsKeptInRange_data();
+    void typedAddressIsKeptInRange();
+    void convertedAddressMarksTheRecordUnsaved();
+    void lichtOnF0MakesTheLightSwitchable();
+    void filterHidesRowsAndDisablesCommands();
+    void copyAndDeleteKeepSharedFiles();
+    void headerClickSortsInMemoryOnly();
+};
+
+void TestRecordEditor::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestRecordEditor::newRecordIsStoredWithItsFiles()
+{
+    Program p;
+    p.prepare();
+    p.start();
+    RecordEditor* e = p.e;
+    TFrmMain* main = p.main;
+
+    QVERIFY(!main->ActSaveDataSet->isEnabled());
+    main->ActNewDataSet->trigger();
+    QCOMPARE(main->recordNumber(), QStringLiteral("0001"));
+    QVERIFY(main->isNewRecord());
+    QCOMPARE(main->saveState(), QString());
+
+    Program::pick(e->CBArt, QStringLiteral("Dampf"));
+    QCOMPARE(main->saveState(), QStringLiteral("Nicht gespeichert"));
+    QVERIFY(!main->ActSaveDataSet->isEnabled()); // the article number is still missing
+    e->EdtBestNr->setText(QStringLiteral("37018"));
+    QVERIFY(main->ActSaveDataSet->isEnabled());
+    e->EdtBR->setText(QStringLiteral("BR 01"));
+    e->CBHerst->setEditText(QStringLiteral("  Neuhersteller "));
+    Program::pick(e->CBDecoder, QStringLiteral("Lenz"));
+    QVERIFY(e->CBAdr->isEnabled());
+    e->CBAdr->setEditText(QString());
+    Program::type(e->CBAdr, QStringLiteral("3"));
+    Program::pick(e->CBLight, QStringLiteral("F<>"));
+    QCOMPARE(e->VLEFunction->value(0), QStringLiteral(" Licht <>"));
+    e->VLEFunction->setValue(1, QStringLiteral("Sound"));
+    e->VLEFunction->setValue(7, QStringLiteral("Kesselpfeife"));
+    e->ChkHLA->click();
+    QVERIFY(e->ImageSym[3]->isVisibleTo(main));
+    e->EdtPrice->setCellText(QStringLiteral("129,5"));
+    e->REBeschr->setPlainText(QStringLiteral("Schnellzuglok mit Öltender"));
+
+    main->ActSaveDataSet->trigger();
+    QCOMPARE(main->saveState(), QString());
+    QVERIFY(!main->isNewRecord());
+    QCOMPARE(main->recordNumber(), QStringLiteral("0001"));
+    QCOMPARE(p.prompts.asked().size(), 0);
+
+    const ItemList stored = readLokList(p.data());
+    QCOMPARE(stored.rowCount(), 2);
+    QCOMPARE(stored.cell(1, 0), QStringLiteral("0001"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Art")), QStringLiteral("Dampf"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Adr.")), QStringLiteral("3"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Licht")), QStringLiteral("F<>"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("F1")), QStringLiteral("Sound"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Preis")), QStringLiteral("129,5"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Anzahl")), QStringLiteral("1"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Datum")), QString()); // the date was not touched
+
+    const QString description = main->descriptionFile();
+    QVERIFY(description.startsWith(QStringLiteral("DESC-")));
+    QVERIFY(cellOf(stored, 1, QStringLiteral("Attach")).startsWith(description));
+    QVERIFY(test::readBytes(QDir(p.data()).filePath(description)).startsWith("{\\rtf1"));
+    IniFile settings(QDir(p.data()).filePath(
+        QString(description).replace(QStringLiteral("DESC-"), QStringLiteral("CFG-"))));
+    QVERIFY(settings.load().ok());
+    QCOMPARE(settings.value(QStringLiteral("Digital"), QStringLiteral("Function7")),
+             QStringLiteral("Kesselpfeife"));
+    QVERIFY(!settings.contains(QStringLiteral("Digital"), QStringLiteral("Function0")));
+    QCOMPARE(settings.value(QStringLiteral("HLA"), QStringLiteral("HLA")), QStringLiteral("1"));
+
+    QStringList producers, functions;
+    QVERIFY(
+        readReferenceFile(QDir(p.data()).filePath(QStringLiteral("PRODUCER.CSV")), producers).ok());
+    QVERIFY(producers.contains(QStringLiteral("Neuhersteller")));
+    QCOMPARE(e->CBHerst->currentText(), QStringLiteral("Neuhersteller"));
+    QVERIFY(
+        readReferenceFile(QDir(p.data()).filePath(QStringLiteral("DIGFUNCTIONS.CSV")), functions)
+            .ok());
+    QVERIFY(functions.contains(QStringLiteral("Kesselpfeife")));
+    QVERIFY(!functions.contains(QStringLiteral(" Licht <>")));
+
+    // A second new record is appended and becomes the current row; the first
+    // one shown again has all its fields, and is clean.
+    main->ActNewDataSet->trigger();
+    QCOMPARE(main->recordNumber(), QStringLiteral("0002"));
+    Program::pick(e->CBArt, QStringLiteral("Diesel"));
+    e->EdtBestNr->setText(QStringLiteral("4711"));
+    main->ActSaveDataSet->trigger();
+    QCOMPARE(readLokList(p.data()).rowCount(), 3);
+    QCOMPARE(p.grid(0)->currentListRow(), 2);
+
+    main->ActPrevDataSet->trigger();
+    QCOMPARE(main->recordNumber(), QStringLiteral("0001"));
+    QCOMPARE(main->saveState(), QString());
+    QCOMPARE(e->EdtBR->text(), QStringLiteral("BR 01"));
+    QCOMPARE(e->VLEFunction->value(7), QStringLiteral("Kesselpfeife"));
+    QCOMPARE(e->VLEFunction->value(0), QStringLiteral(" Licht <>"));
+    QVERIFY(e->VLEFunction->isF0Locked());
+    QVERIFY(e->ChkHLA->isChecked());
+    QVERIFY(e->ImageSym[3]->isVisibleTo(main));
+    QCOMPARE(e->REBeschr->toPlainText(), QStringLiteral("Schnellzuglok mit Öltender"));
+    QCOMPARE(e->EdtPrice->storedText(), QStringLiteral("129,5"));
+    QCOMPARE(e->EdtPrice->text(), QStringLiteral("129,50\u00A0€"));
+    QCOMPARE(e->DatePicker->date(), QDate::currentDate());
+    QVERIFY(!main->ActPrevDataSet->isEnabled());
+    QVERIFY(main->ActNextDataSet->isEnabled());
+
+    // Storing again keeps the description file.
+    e->EdtYear->setText(QStringLiteral("1939"));
+    main->ActSaveDataSet->trigger();
+    QCOMPARE(main->descriptionFile(), description);
+    QCOMPARE(cellOf(readLokList(p.data()), 1, QStringLiteral("Baujahr")), QStringLiteral("1939"));
+}
+
+void TestRecordEditor::leavingAnUnsavedRecordAsks_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("storedSeries");
+    QTest::newRow("Ja stores") << "Dampf" << true << true << "BR 23 neu";
+    QTest::newRow("Nein drops") << "Dampf" << false << true << "BR 23";
+    QTest::newRow("cannot be stored: no question") << "" << true << false << "BR 23";
+}
+
+void TestRecordEditor::leavingAnUnsavedRecordAsks()
+{
+    QFETCH(QString, art);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, storedSeries);
+
+    Program p;
+    p.prepare();
+    writeLokList(
+        p.data(),
+        {lokRow({{"#", "0001"}, {"Art", art}, {"Baureihe", "BR 23"}, {"Artikel-Nr.", "100"}}),
+         lokRow({{"#", "0002"}, {"Art", "Diesel"}, {"Artikel-Nr.", "200"}})});
+    p.start();
+    QCOMPARE(p.main->saveState(), QString());
+    p.e->EdtBR->setText(QStringLiteral("BR 23 neu"));
+    QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
+
+    p.prompts.answerNext(answer);
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
+    QCOMPARE(p.main->saveState(), QString());
+    if (asked) {
+        QCOMPARE(p.prompts.asked().size(), 1);
+        QCOMPARE(p.prompts.asked()[0].text,
+                 QStringLiteral("Änderungen nicht gespeichert! Speichern?"));
+        QCOMPARE(p.prompts.asked()[0].caption, QStringLiteral("Speichern?"));
+    } else {
+        QVERIFY(p.prompts.asked().isEmpty());
+    }
+    QCOMPARE(cellOf(readLokList(p.data()), 1, QStringLiteral("Baureihe")), storedSeries);
+}
+
+void TestRecordEditor::switchingTabAsksForTheListShownBefore()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"}, {"Art", "Dampf"}, {"Artikel-Nr.", "100"}})});
+    p.start();
+    p.e->EdtYear->setText(QStringLiteral("1925"));
+
+    p.prompts.answerNext(true);
+    p.main->setActiveList(ListSales);
+    QCOMPARE(p.prompts.asked().size(), 1);
+    QCOMPARE(cellOf(readLokList(p.data()), 1, QStringLiteral("Baujahr")), QStringLiteral("1925"));
+    QVERIFY(!QFile::exists(QDir(p.data()).filePath(QStringLiteral("SALES.CSV"))));
+    QCOMPARE(p.main->saveState(), QString());
+
+    // The accessory list has its own caption and no decoder panel.
+    p.main->setActiveList(ListSupplies);
+    QCOMPARE(p.e->LblBR->text(), QStringLiteral("Bezeichnung "));
+    QVERIFY(p.e->PanelDecoder->isHidden());
+    QVERIFY(p.e->CBComp->isHidden());
+    QCOMPARE(p.prompts.asked().size(), 1);
+}
+
+void TestRecordEditor::typedAddressIsKeptInRange_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<bool>("display");
+    QTest::newRow("10240 loses its last digit") << "10240"
+                                                << "1024" << 1 << true;
+    QTest::newRow("0 into an empty box") << "0"
+                                         << "" << 1 << false;
+    QTest::newRow("letter removed") << "1x"
+                                    << "1" << 1 << true;
+    QTest::newRow("largest address") << "10239"
+                                     << "10239" << 0 << true;
+}
+
+void TestRecordEditor::typedAddressIsKeptInRange()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+    QFETCH(bool, display);
+
+    Program p;
+    p.prepare();
+    writeLokList(
+        p.data(),
+        {lokRow(
+            {{"#", "0001"}, {"Art", "Dampf"}, {"Artikel-Nr.", "100"}, {"Antr./Dec.", "Lenz"}})});
+    p.start();
+    QVERIFY(p.e->CBAdr->isEnabled());
+    p.e->CBAdr->setEditText(QString());
+    Program::type(p.e->CBAdr, keys);
+    QCOMPARE(p.e->CBAdr->currentText(), text);
+    QCOMPARE(p.prompts.beeps(), beeps);
+    QCOMPARE(p.e->PanelAdress->isVisibleTo(p.main), display);
+    if (display) {
+        const int value = text.toInt();
+        QCOMPARE(p.e->SevenSegDisp[0]->value(), value % 10);
+        QCOMPARE(p.e->SevenSegDisp[3]->isLit(), value > 999);
+    }
+}
+
+void TestRecordEditor::convertedAddressMarksTheRecordUnsaved()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Antr./Dec.", "Lenz"},
+                                    {"Adr.", "2-195-232"}}),
+                            lokRow({{"#", "0002"},
+                                    {"Art", "Dampf"},
+                                    {"Artikel-Nr.", "200"},
+                                    {"Antr./Dec.", "Lenz"},
+                                    {"Adr.", "3-192-0"}})});
+    p.start();
+    QCOMPARE(p.e->CBAdr->currentText(), QStringLiteral("1000"));
+    QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
+    QVERIFY(p.prompts.asked().isEmpty());
+
+    // Leaving asks; the second record's address gives no address and warns.
+    p.prompts.answerNext(true);
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(cellOf(readLokList(p.data()), 1, QStringLiteral("Adr.")), QStringLiteral("1000"));
+    QCOMPARE(
+        p.prompts.texts(PromptKind::Warning),
+        QStringList{QStringLiteral("Fehler bei der Berechnung der Adresse!\n Bitte berichtigen!")});
+    QCOMPARE(p.e->CBAdr->currentText(), QString());
+    QCOMPARE(p.main->saveState(), QString());
+}
+
+void TestRecordEditor::lichtOnF0MakesTheLightSwitchable()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Antr./Dec.", "Lenz"},
+                                    {"Licht", "<>"}})});
+    p.start();
+    QCOMPARE(p.e->CBLight->currentText(), QStringLiteral("<>"));
+    p.e->VLEFunction->setValue(0, QStringLiteral("Licht"));
+    QCOMPARE(p.e->CBLight->currentText(), QStringLiteral("F<>"));
+    QCOMPARE(p.e->VLEFunction->value(0), QStringLiteral(" Licht <>"));
+    QVERIFY(p.e->VLEFunction->isF0Locked());
+    QVERIFY(p.e->ImageSym[2]->isVisibleTo(p.main));
+
+    // Back to a fixed light: F0 keeps its text but can be edited again.
+    Program::pick(p.e->CBLight, QStringLiteral(">"));
+    QCOMPARE(p.e->VLEFunction->value(0), QStringLiteral(" Licht <>"));
+    QVERIFY(!p.e->VLEFunction->isF0Locked());
+
+    // An analogue drive empties the keys and disables the address.
+    Program::pick(p.e->CBDecoder, QStringLiteral("Gleichstrom"));
+    QVERIFY(p.e->PanelDC->isVisibleTo(p.main));
+    QVERIFY(!p.e->CBAdr->isEnabled());
+    QCOMPARE(p.e->CBAdr->currentText(), QStringLiteral(" "));
+    QCOMPARE(p.e->VLEFunction->value(0), QString());
+}
+
+void TestRecordEditor::filterHidesRowsAndDisablesCommands()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"}, {"Art", "Dampf"}, {"Preis", "10"}}),
+                            lokRow({{"#", "0002"}, {"Art", "dampf"}, {"Preis", "20"}}),
+                            lokRow({{"#", "0003"}, {"Art", "Diesel"}, {"Preis", "40"}})});
+    p.start();
+    TFrmFilter* filter = p.windows->filter;
+    QCOMPARE(filter->arts(), artVocabulary(ListLok));
+
+    const auto runFilter = [&](const QString& art, bool ticked) {
+        QTimer::singleShot(0, filter, [filter, art, ticked] {
+            filter->setTicked(art, ticked);
+            filter->BitBtn1->click();
+        });
+        p.main->ActFilter->trigger();
+    };
+    runFilter(QStringLiteral("Dampf"), false);
+    QVERIFY(p.grid(0)->isRowHidden(0));
+    QVERIFY(!p.grid(0)->isRowHidden(1)); // letter case counts
+    QVERIFY(!p.main->ActDelItem->isEnabled());
+    QVERIFY(!p.main->ActNewNum->isEnabled());
+    QVERIFY(p.main->totalsLine().startsWith(QStringLiteral(" Anzahl Artikel: 2   Katalogwert: ")));
+    QCOMPARE(p.main->totalsLine().section(QStringLiteral("Preis: "), 1),
+             QStringLiteral("60,00\u00A0€"));
+
+    runFilter(QStringLiteral("Elektro"), false); // still hides the steam rows
+    QVERIFY(!p.main->ActDelItem->isEnabled());
+    runFilter(QStringLiteral("Dampf"), true);
+    QVERIFY(p.main->ActDelItem->isEnabled()); // "Elektro" is unticked but hides nothing
+    QVERIFY(!p.grid(0)->isRowHidden(0));
+    runFilter(QStringLiteral("Elektro"), true);
+    QVERIFY(p.main->ActNewNum->isEnabled());
+    QCOMPARE(p.main->totalsLine().section(QStringLiteral("Preis: "), 1),
+             QStringLiteral("70,00\u00A0€"));
+}
+
+void TestRecordEditor::copyAndDeleteKeepSharedFiles()
+{
+    Program p;
+    p.prepare();
+    const QDir data(p.data());
+    test::writeBytes(data.filePath(QStringLiteral("DESC-20240101-101010.txt")), "Text");
+    test::writeBytes(data.filePath(QStringLiteral("CFG-20240101-101010.txt")),
+                     "[Digital]\r\nFunction5=Pfeife1\r\n");
+    test::writeBytes(data.filePath(QStringLiteral("lok_20240101-101010.jpg")), "JPG");
+    test::writeBytes(data.filePath(QStringLiteral("shared.jpg")), "JPG2");
+    writeLokList(p.data(),
+                 {lokRow({{"#", "0007"},
+                          {"Art", "Dampf"},
+                          {"Artikel-Nr.", "100"},
+                          {"Attach", "DESC-20240101-101010.txt,lok_20240101-101010.jpg,"}}),
+                  lokRow({{"#", "0012"}, {"Art", "Diesel"}, {"Attach", ",shared.jpg,"}})});
+    p.start();
+
+    p.prompts.answerNext(false);
+    p.main->ActCopyItem->trigger();
+    QCOMPARE(p.prompts.asked().last().text,
+             QStringLiteral("Datensatz Nr.0007 in neuen Datensatz kopieren?"));
+    QCOMPARE(readLokList(p.data()).rowCount(), 3);
+
+    p.prompts.answerNext(true);
+    p.main->ActCopyItem->trigger();
+    ItemList stored = readLokList(p.data());
+    QCOMPARE(stored.rowCount(), 4);
+    QCOMPARE(stored.cell(3, 0), QStringLiteral("0013"));
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0013"));
+    const QStringList items = cellOf(stored, 3, QStringLiteral("Attach")).split(u',');
+    QVERIFY(items[0] != QStringLiteral("DESC-20240101-101010.txt"));
+    QVERIFY(test::readBytes(data.filePath(items[0])).contains("Text\\par"));
+    QCOMPARE(test::readBytes(data.filePath(QStringLiteral("DESC-20240101-101010.txt"))),
+             QByteArray("Text"));
+    QCOMPARE(p.e->VLEFunction->value(5), QStringLiteral("Pfeife1"));
+
+    // The copy's files go with it; the original keeps its own.
+    p.prompts.answerNext(true);
+    p.main->ActDelItem->trigger();
+    QCOMPARE(p.prompts.asked().last().text, QStringLiteral("Datensatz Nr.0013 wirklich löschen?"));
+    QCOMPARE(readLokList(p.data()).rowCount(), 3);
+    QVERIFY(!QFile::exists(data.filePath(items[0])));
+    QVERIFY(QFile::exists(data.filePath(QStringLiteral("DESC-20240101-101010.txt"))));
+    QCOMPARE(p.grid(0)->currentListRow(), 2); // the new last row
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0012"));
+
+    // A record without description shares its pictures with its copy.
+    p.prompts.answerNext(true);
+    p.main->ActCopyItem->trigger();
+    p.prompts.answerNext(true);
+    p.main->ActDelItem->trigger();
+    QVERIFY(QFile::exists(data.filePath(QStringLiteral("shared.jpg"))));
+}
+
+void TestRecordEditor::headerClickSortsInMemoryOnly()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"}, {"Art", "Elektro"}}),
+                            lokRow({{"#", "0002"}, {"Art", "Dampf"}})});
+    p.start();
+    const QByteArray before = test::readBytes(QDir(p.data()).filePath(kLok));
+    QHeaderView* header = p.grid(0)->horizontalHeader();
+    Q_EMIT header->sectionClicked(0); // "Art"
+    const ItemList& list = p.main->collection().list(ListLok);
+    QCOMPARE(list.cell(1, 0), QStringLiteral("0002"));
+    QCOMPARE(test::readBytes(QDir(p.data()).filePath(kLok)), before);
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0001")); // the editor keeps its record
+
+    p.main->ActNewNum->trigger();
+    const ItemList stored = readLokList(p.data());
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Art")), QStringLiteral("Dampf"));
+    QCOMPARE(stored.cell(1, 0), QStringLiteral("0001"));
+}
+
+QTEST_MAIN(TestRecordEditor)
+#include "tst_recordeditor.moc"
