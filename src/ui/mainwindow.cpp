@@ -272,6 +272,7 @@ QWidget* TFrmMain::buildEditorSide()
     m_splitter2->addWidget(image);
     m_splitter2->setStretchFactor(0, 4);
     m_splitter2->setStretchFactor(1, 1);
+    m_splitter2->setSizes({520, 160});
     layout->addWidget(m_splitter2, 1);
 
     m_stBarOneLine = new StatusPanels("StBarOneLine", 2, side);

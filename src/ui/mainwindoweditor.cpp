@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace vm {
 
@@ -86,6 +87,16 @@ void TFrmMain::connectEditor()
     connect(e->CBAdr, &QComboBox::activated, this, &TFrmMain::CBAdrChange);
     connect(e->CBAdr->lineEdit(), &QLineEdit::textEdited, this, &TFrmMain::CBAdrChange);
     connect(e->EdtSpareLocal, &QLineEdit::textChanged, this, [this] { UpdateEditorState(); });
+    connect(e->BtnSparePartWindow, &QToolButton::clicked, this, [this] {
+        const QString current = m_editor->EdtSpareLocal->text();
+        const QString file = Prompts::instance().openFileName(
+            this, QStringLiteral("Lokale Ersatzteilliste"),
+            current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath(),
+            QStringLiteral("Ersatzteillisten (*.pdf *.htm *.html *.txt);;Alle Dateien (*)"));
+        if (!file.isEmpty()) {
+            m_editor->EdtSpareLocal->setText(QDir::toNativeSeparators(file));
+        }
+    });
 }
 
 bool TFrmMain::canSave() const
