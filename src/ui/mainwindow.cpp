@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -81,8 +82,10 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     m_splitter1->setStretchFactor(0, 3);
     m_splitter1->setStretchFactor(1, 2);
     m_splitter1->setSizes({700, 580});
+    m_splitter1->setChildrenCollapsible(false);
     setCentralWidget(m_splitter1);
     connectEditor();
+    createMenus();
 
     m_startTimer = new QTimer(this);
     m_startTimer->setObjectName(QStringLiteral("StartTimer"));
@@ -139,10 +142,29 @@ void TFrmMain::createActions()
         {&ActPrevDataSet, "ActPrevDataSet", "&Vorheriger Datensatz",
          "Vorherigen Datensatz anzeigen", "prev", -1, false},
         {&ActFilter, "ActFilter", "&Filter", "Nach \"Art\" filtern", "filter", 18, true},
+        {&ActPrintItems, "ActPrintItems", "&Drucken", "Alle Datensätze ausdrucken", "print", 3,
+         true},
+        {&ActSellItem, "ActSellItem", "&Verkaufen", "", "", 13, false},
+        {&ActBoughtItem, "ActBoughtItem", "&Erworben", "", "", 14, false},
+        {&ActNotSaled, "ActNotSaled", "Nicht ver&kauft", "", "", 15, false},
+        {&ActSearchCSV, "ActSearchCSV", "&Suche in Datenbank", "Suche in Hersteller-Datenbank",
+         "search", 16, true},
+        {&ActAddImage, "ActAddImage", "&Hinzufügen", "Bild(er) hinzufügen", "add_image", 8, true},
+        {&ActDelImage, "ActDelImage", "&Löschen", "Angezeigtes Bild löschen", "delete_image", 9,
+         false},
+        {&ActShowImage, "ActShowImage", "&Anzeigen", "", "show_image", -1, false},
+        {&ActFindImageWeb, "ActFindImageWeb", "&Internetsuche", "Bild auf Herstellerseite suchen",
+         "find_image_web", -1, false},
+        {&ActSettings, "ActSettings", "&Einstellungen", "", "settings", 17, true},
+        {&ActBackup, "ActBackup", "&Sicherung", "", "backup", 21, true},
+        {&ActShowHideItemList, "ActShowHideItemList", "Liste ausblenden",
+         "Listenansicht ausblenden/einblenden", "showhide_list", 19, true},
     };
     for (const Spec& spec : specs) {
-        auto* action = new QAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(spec.icon)),
-                                   QString::fromUtf8(spec.text), this);
+        auto* action = new QAction(QString::fromUtf8(spec.text), this);
+        if (*spec.icon) {
+            action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(spec.icon)));
+        }
         action->setObjectName(QString::fromLatin1(spec.name));
         action->setToolTip(QString::fromUtf8(spec.hint));
         action->setStatusTip(QString::fromUtf8(spec.hint).section(u'\n', 0, 0));
@@ -179,12 +201,24 @@ void TFrmMain::createActions()
             ApplyArtFilter(activeList());
         }
     });
+    connect(ActSellItem, &QAction::triggered, this, [this] {
+        const int list = activeList();
+        SellCurrentItem(list, kindWord(list));
+    });
+    connect(ActBoughtItem, &QAction::triggered, this,
+            [this] { MoveCurrentItemBack(activeList(), QStringLiteral("wirklich erworben")); });
+    connect(ActNotSaled, &QAction::triggered, this, [this] {
+        MoveCurrentItemBack(activeList(), QStringLiteral("wirklich nicht verkauft"));
+    });
+    connect(ActShowHideItemList, &QAction::triggered, this, &TFrmMain::ActShowHideItemListExecute);
 }
 
 QWidget* TFrmMain::buildListPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PanelITEMS"));
+    panel->setProperty("tag", 0);
+    m_listPanel = panel;
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -197,6 +231,8 @@ QWidget* TFrmMain::buildListPanel()
     addButton(bar, ActSortNum, "SISortNum");
     addButton(bar, ActNewNum, "BtnNewNum");
     addButton(bar, ActFilter, "SpeedItem1");
+    addGap(bar);
+    addButton(bar, ActPrintItems, "BtnPrint");
     layout->addWidget(bar);
 
     m_pgCtrlItems = new QTabWidget(panel);
@@ -227,6 +263,12 @@ QWidget* TFrmMain::buildListPanel()
                 ShowRecord();
             }
         });
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+            if (auto* menu = findChild<QMenu*>(QStringLiteral("PopUpItems"))) {
+                menu->popup(grid->viewport()->mapToGlobal(at));
+            }
+        });
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, i](int section) { SortByColumn(i, ItemListModel::listColumn(section)); });
     }
@@ -249,10 +291,22 @@ QWidget* TFrmMain::buildEditorSide()
     QToolBar* bar = makeToolBar("SpeedBarOneLine", side);
     bar->setToolTip(QStringLiteral("Kurz- /Lang-Ansicht"));
     addButton(bar, ActNewDataSet, "BtnNew2");
+    addButton(bar, ActSearchCSV, "BtnSearchCSV");
     addButton(bar, ActSaveDataSet, "BtnSave");
     addGap(bar);
     addButton(bar, ActPrevDataSet, "SIPrevDataSet");
     addButton(bar, ActNextDataSet, "SINextDataSet");
+    addGap(bar);
+    addButton(bar, ActShowHideItemList, "SIShowHideItemList");
+    m_cbShortSel = new QComboBox(bar);
+    m_cbShortSel->setObjectName(QStringLiteral("CBShortSel"));
+    m_cbShortSel->setToolTip(QStringLiteral("Auswahl Artikelgruppe"));
+    for (int i = 0; i < kListCount; ++i) {
+        m_cbShortSel->addItem(QString::fromUtf16(listInfo(i).caption));
+    }
+    connect(m_cbShortSel, &QComboBox::activated, this, &TFrmMain::CBShortSelClick);
+    m_cbShortSelAction = bar->addWidget(m_cbShortSel);
+    m_cbShortSelAction->setVisible(false);
     layout->addWidget(bar);
 
     layout->addWidget(m_editor->buildInfoPanel(side));
@@ -265,11 +319,8 @@ QWidget* TFrmMain::buildEditorSide()
     m_pgCtrlModel->addTab(m_editor->buildModelPage(m_pgCtrlModel), QStringLiteral("Modell"));
     m_pgCtrlModel->addTab(m_editor->buildOriginalPage(m_pgCtrlModel), QStringLiteral("Vorbild"));
     m_pgCtrlModel->addTab(m_editor->buildSparePage(m_pgCtrlModel), QStringLiteral("Ersatzteile"));
-    auto* image = new QFrame(m_splitter2);
-    image->setObjectName(QStringLiteral("PanelImage"));
-    image->setFrameShape(QFrame::StyledPanel);
     m_splitter2->addWidget(m_pgCtrlModel);
-    m_splitter2->addWidget(image);
+    m_splitter2->addWidget(buildImagePanel(m_splitter2));
     m_splitter2->setStretchFactor(0, 4);
     m_splitter2->setStretchFactor(1, 1);
     m_splitter2->setSizes({520, 160});
@@ -357,6 +408,7 @@ void TFrmMain::SheetShow(int index)
 {
     // The record of the list shown before is offered for storing before any
     // field changes for the new list.
+    ActSearchCSV->setEnabled(index == ListLok || index == ListWag || index == ListWanted);
     AskSaveChanges(m_editorList);
 
     m_editor->setListKind(index);
@@ -368,8 +420,16 @@ void TFrmMain::SheetShow(int index)
         m_filterWindow->setArts(arts);
     }
 
+    m_cbShortSel->setCurrentIndex(index);
+
     ShowRecord();
     ShowListTotals(index);
+
+    const bool collection = index == ListLok || index == ListWag || index == ListSupplies;
+    ActSellItem->setEnabled(collection);
+    ActBoughtItem->setEnabled(index == ListWanted);
+    ActNotSaled->setEnabled(index == ListSales);
+    applySalesDecoderRule();
 
     if (index == ListSupplies) {
         m_trackChanges = false;
@@ -476,13 +536,21 @@ void TFrmMain::ApplyArtFilter(int listIndex)
 {
     ActDelItem->setEnabled(true);
     ActNewNum->setEnabled(true);
+    if (listIndex == ListLok || listIndex == ListWag || listIndex == ListSupplies) {
+        ActSellItem->setEnabled(true);
+    }
 
     ItemGrid* grid = m_grids[listIndex];
     const int current = grid->currentListRow();
     if (const Status status = m_collection.reload(listIndex); !status) {
         Prompts::instance().error(this, status.message());
     }
-    m_hiddenArts[listIndex] = m_filterWindow ? m_filterWindow->untickedArts() : QStringList();
+    // The check list belongs to the list shown; a store into another list
+    // (a move, or the question when the tab changes) keeps that list's own
+    // filter.
+    if (listIndex == activeList() && m_filterWindow && m_editorList == listIndex) {
+        m_hiddenArts[listIndex] = m_filterWindow->untickedArts();
+    }
     const ItemList& list = m_collection.list(listIndex);
     const bool anyRowHidden = anyHidden(rowsHiddenByArtFilter(list, m_hiddenArts[listIndex]));
     if (!anyRowHidden) {
@@ -492,6 +560,7 @@ void TFrmMain::ApplyArtFilter(int listIndex)
     if (anyRowHidden) {
         ActDelItem->setEnabled(false);
         ActNewNum->setEnabled(false);
+        ActSellItem->setEnabled(false);
     }
     ShowListTotals(listIndex);
 }

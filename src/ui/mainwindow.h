@@ -10,6 +10,7 @@
 #include <array>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -87,9 +88,35 @@ public:
     QAction* ActNextDataSet = nullptr;
     QAction* ActPrevDataSet = nullptr;
     QAction* ActFilter = nullptr;
+    QAction* ActPrintItems = nullptr;
+    QAction* ActSellItem = nullptr;
+    QAction* ActBoughtItem = nullptr;
+    QAction* ActNotSaled = nullptr;
+    QAction* ActSearchCSV = nullptr;
+    QAction* ActAddImage = nullptr;
+    QAction* ActDelImage = nullptr;
+    QAction* ActShowImage = nullptr;
+    QAction* ActFindImageWeb = nullptr;
+    QAction* ActSettings = nullptr;
+    QAction* ActBackup = nullptr;
+    QAction* ActShowHideItemList = nullptr;
+
+    // Moves between the collection, the wish list and the sales list.
+    bool SellCurrentItem(int listIndex, const QString& kindWord);
+    bool MoveCurrentItemBack(int listIndex, const QString& questionWord);
+    // "Lokomotive", "Waggon" or "Zubehör" for a collection list.
+    static QString kindWord(int listIndex);
+    // The collection list a record of that Art belongs to.
+    static int collectionListOf(const QString& art);
+
+    // Hides or shows the list panel; the editor stays where it is on screen.
+    void ActShowHideItemListExecute();
+    bool isCompactView() const;
 
 Q_SIGNALS:
     void startupFinished();
+    // The user asked for the help file at a topic.
+    void helpRequested(int topic);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -103,6 +130,9 @@ private:
     void SheetShow(int index);
 
     void createActions();
+    void createMenus();
+    QWidget* buildImagePanel(QWidget* parent);
+    void CBShortSelClick(int index);
     QWidget* buildListPanel();
     QWidget* buildEditorSide();
     void connectEditor();
@@ -116,6 +146,7 @@ private:
     void UpdateDecoderPanel();
     void applySalesDecoderRule();
 
+    void carryStoredDate(int sourceList);
     void setSaveState(bool unsaved);
     void setRecordNumber(const QString& number);
     void reloadGrid(int listIndex, int currentRow);
@@ -142,6 +173,10 @@ private:
     QTimer* m_startTimer = nullptr;
     QWidget* m_displayWindow = nullptr;
     TFrmFilter* m_filterWindow = nullptr;
+    QWidget* m_listPanel = nullptr;
+    QComboBox* m_cbShortSel = nullptr;
+    QAction* m_cbShortSelAction = nullptr;
+    QAction* m_listeausblenden = nullptr;
     RecordEditor* m_editor = nullptr;
 
     // Editor state.

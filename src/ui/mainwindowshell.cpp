@@ -1,0 +1,382 @@
+// The main window's menus, the picture panel's frame, the compact view and
+// the moves between the collection, the wish list and the sales list.
+
+#include "collection/itemlistmodel.h"
+#include "collection/listfile.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "reference/vocabularies.h"
+#include "ui/itemgrid.h"
+#include "ui/mainwindow.h"
+#include "ui/recordeditor.h"
+#include "ui/secondarywindows.h"
+#include "ui/statuspanels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vm {
+
+namespace {
+
+// The maker's addresses, in one place. The domain is a reserved example
+// domain until the program has a home of its own.
+const QString kMakerHost = QStringLiteral("www.velmarotte.example");
+const QString kSupportMailbox = QStringLiteral("support@velmarotte.example");
+const QString kVersionText = QStringLiteral("3.1");
+
+// A menu entry of its own name and caption that carries out an action and
+// follows its enabled state, hint and check mark.
+QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, QAction* target)
+{
+    auto* entry = new QAction(caption, menu);
+    entry->setObjectName(QString::fromLatin1(name));
+    const auto follow = [entry, target] {
+        entry->setEnabled(target->isEnabled());
+        entry->setToolTip(target->toolTip());
+        entry->setStatusTip(target->statusTip());
+        entry->setCheckable(target->isCheckable());
+        entry->setChecked(target->isChecked());
+        entry->setProperty("helpTopic", target->property("helpTopic"));
+    };
+    follow();
+    QObject::connect(target, &QAction::changed, entry, follow);
+    QObject::connect(entry, &QAction::triggered, target, [target] { target->trigger(); });
+    menu->addAction(entry);
+    return entry;
+}
+
+QAction* separator(QMenu* menu, const char* name)
+{
+    QAction* line = menu->addSeparator();
+    line->setObjectName(QString::fromLatin1(name));
+    return line;
+}
+
+QMenu* topMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    menu->setToolTipsVisible(true);
+    return menu;
+}
+
+QAction* plainEntry(QMenu* menu, const char* name, const QString& caption, const QString& hint = {})
+{
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(QString::fromLatin1(name));
+    entry->setToolTip(hint);
+    entry->setStatusTip(hint);
+    return entry;
+}
+
+} // namespace
+
+void TFrmMain::createMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = topMenu(bar, "Datei1", QStringLiteral("&Datei"));
+    menuEntry(file, "Speichern1", QStringLiteral("&Speichern"), ActSaveDataSet);
+    menuEntry(file, "Drucken1", QStringLiteral("&Drucken"), ActPrintItems);
+
+    QMenu* record = topMenu(bar, "Datensatz1", QStringLiteral("Daten&satz"));
+    menuEntry(record, "Neu1", QStringLiteral("&Neu"), ActNewDataSet);
+    menuEntry(record, "SucheinDatenbank1", QStringLiteral("&Suche in Datenbank"), ActSearchCSV);
+    separator(record, "N3");
+    menuEntry(record, "Lschen1", QStringLiteral("&Löschen"), ActDelItem);
+    menuEntry(record, "Kopieren1", QStringLiteral("&Kopieren"), ActCopyItem);
+    separator(record, "N6");
+    menuEntry(record, "Verkaufen1", QStringLiteral("&Verkaufen"), ActSellItem);
+    menuEntry(record, "ActBoughtItem1", QStringLiteral("&Erworben"), ActBoughtItem);
+    menuEntry(record, "Nichtverkauft2", QStringLiteral("Nicht ver&kauft"), ActNotSaled);
+    separator(record, "N2");
+    menuEntry(record, "Sortieren1", QStringLiteral("S&ortieren"), ActSortNum);
+    menuEntry(record, "ActNewNum1", QStringLiteral("Neu n&umerieren"), ActNewNum);
+    separator(record, "N8");
+    menuEntry(record, "Filter1", QStringLiteral("&Filter"), ActFilter);
+
+    QMenu* picture = topMenu(bar, "Bild1", QStringLiteral("&Bild"));
+    menuEntry(picture, "Hinzufgen1", QStringLiteral("&Hinzufügen"), ActAddImage);
+    menuEntry(picture, "Lschen2", QStringLiteral("&Löschen"), ActDelImage);
+
+    QMenu* view = topMenu(bar, "Ansicht1", QStringLiteral("&Ansicht"));
+    ActShowHideItemList->setCheckable(true);
+    m_listeausblenden =
+        menuEntry(view, "Listeausblenden", QStringLiteral("Liste ausblenden"), ActShowHideItemList);
+
+    QMenu* extras = topMenu(bar, "Extras1", QStringLiteral("E&xtras"));
+    menuEntry(extras, "Einstellungen1", QStringLiteral("&Einstellungen"), ActSettings);
+    separator(extras, "Splitter")->setVisible(false);
+    menuEntry(extras, "Sicherung1", QStringLiteral("&Sicherung"), ActBackup);
+
+    QMenu* help = topMenu(bar, "Hilfe1", QStringLiteral("&Hilfe"));
+    QAction* helpEntry =
+        plainEntry(help, "Hilfe2", QStringLiteral("&Hilfe"), QStringLiteral("Hilfe"));
+    helpEntry->setProperty("helpTopic", 0);
+    connect(helpEntry, &QAction::triggered, this, [this] { Q_EMIT helpRequested(0); });
+    QAction* about = plainEntry(help, "About1", QStringLiteral("&Info und Update"),
+                                QStringLiteral("Informationen und Programmupdates"));
+    about->setProperty("helpTopic", 20);
+    connect(about, &QAction::triggered, this, [this] {
+        if (QDialog* box = findChild<QDialog*>(QStringLiteral("AboutBox"))) {
+            box->exec();
+        }
+    });
+    separator(help, "N4");
+    QAction* web = plainEntry(help, "wwwtulimondcom1", QStringLiteral("&") + kMakerHost);
+    connect(web, &QAction::triggered, this,
+            [] { openWithDesktop(QUrl(QStringLiteral("https://") + kMakerHost + u'/')); });
+    QAction* faq = plainEntry(help, "FAQVelmarotte1", QStringLiteral("Velmarotte &FAQ"));
+    connect(faq, &QAction::triggered, this, [] {
+        openWithDesktop(
+            QUrl(QStringLiteral("https://") + kMakerHost + QStringLiteral("/Velmarotte_FAQ.html")));
+    });
+    QAction* mail = plainEntry(help, "Mailantulimond1", QStringLiteral("&Email an tulimond"));
+    connect(mail, &QAction::triggered, this, [] {
+        openWithDesktop(QUrl(QStringLiteral("mailto:") + kSupportMailbox +
+                             QStringLiteral("?subject=Velmarotte Version ") + kVersionText +
+                             QStringLiteral("&body=")));
+    });
+
+    auto* items = new QMenu(this);
+    items->setObjectName(QStringLiteral("PopUpItems"));
+    menuEntry(items, "DelItem", QStringLiteral("&Löschen"), ActDelItem);
+    menuEntry(items, "CopyItem", QStringLiteral("&Kopieren"), ActCopyItem);
+    items->addSeparator();
+    menuEntry(items, "SellItem", QStringLiteral("&Verkaufen"), ActSellItem);
+    menuEntry(items, "BoughtItem", QStringLiteral("&Erworben"), ActBoughtItem);
+    menuEntry(items, "Nichtverkauft1", QStringLiteral("Nicht ver&kauft"), ActNotSaled);
+    items->addSeparator();
+    menuEntry(items, "SortierenachNummer1", QStringLiteral("&Sortiere nach Nummer"), ActSortNum);
+    menuEntry(items, "Neunummerieren1", QStringLiteral("&Neu nummerieren"), ActNewNum);
+    items->addSeparator();
+    menuEntry(items, "Filter", QStringLiteral("&Filter"), ActFilter);
+}
+
+QWidget* TFrmMain::buildImagePanel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("PanelImage"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QToolBar(panel);
+    bar->setObjectName(QStringLiteral("SpeedBar2"));
+    bar->setIconSize(QSize(22, 22));
+    const auto button = [bar](QAction* action, const char* name) {
+        bar->addAction(action);
+        bar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+    };
+    button(ActAddImage, "BtnLoadImage");
+    button(ActFindImageWeb, "BtnFindImage");
+    bar->addSeparator();
+    button(ActDelImage, "BtnDelImage");
+    bar->addSeparator();
+    button(ActShowImage, "SpeedItem2");
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral(" Bild Nummer "), bar));
+    auto* number = new QSpinBox(bar);
+    number->setObjectName(QStringLiteral("SEImgNo"));
+    number->setRange(0, 0);
+    bar->addWidget(number);
+    auto* count = new QLabel(QStringLiteral(" von 0"), bar);
+    count->setObjectName(QStringLiteral("LblMaxImages"));
+    bar->addWidget(count);
+    layout->addWidget(bar);
+
+    auto* viewer = new QLabel(panel);
+    viewer->setObjectName(QStringLiteral("Image1"));
+    viewer->setAlignment(Qt::AlignCenter);
+    viewer->setMinimumHeight(60);
+    viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* images = new QMenu(this);
+    images->setObjectName(QStringLiteral("PopUpImages"));
+    menuEntry(images, "Hinzufgen2", QStringLiteral("&Hinzufügen"), ActAddImage);
+    menuEntry(images, "Internetsuche1", QStringLiteral("&Internetsuche"), ActFindImageWeb);
+    images->addSeparator();
+    menuEntry(images, "Anzeigen1", QStringLiteral("&Anzeigen"), ActShowImage);
+    images->addSeparator();
+    menuEntry(images, "DelImages", QStringLiteral("&Löschen"), ActDelImage);
+    connect(viewer, &QWidget::customContextMenuRequested, this,
+            [viewer, images](const QPoint& at) { images->popup(viewer->mapToGlobal(at)); });
+    layout->addWidget(viewer, 1);
+
+    auto* strip = new QListWidget(panel);
+    strip->setObjectName(QStringLiteral("PreView"));
+    strip->setViewMode(QListView::IconMode);
+    strip->setFlow(QListView::LeftToRight);
+    strip->setWrapping(false);
+    strip->setFixedHeight(76);
+    strip->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* preview = new QMenu(this);
+    preview->setObjectName(QStringLiteral("PopUpPreView"));
+    QAction* right =
+        plainEntry(preview, "ImgMoveRight", QStringLiteral("nach &rechts verschieben"));
+    QAction* left = plainEntry(preview, "ImgMoveLeft", QStringLiteral("nach &links verschieben"));
+    right->setEnabled(false);
+    left->setEnabled(false);
+    connect(strip, &QWidget::customContextMenuRequested, this,
+            [strip, preview](const QPoint& at) { preview->popup(strip->mapToGlobal(at)); });
+    layout->addWidget(strip);
+
+    // Lays out print jobs; never shown.
+    auto* print = new QTextEdit(this);
+    print->setObjectName(QStringLiteral("REPrint"));
+    print->setFont(QFont(QStringLiteral("Courier New"), 8));
+    print->setLineWrapMode(QTextEdit::NoWrap);
+    print->hide();
+    return panel;
+}
+
+void TFrmMain::CBShortSelClick(int index)
+{
+    setActiveList(index);
+}
+
+bool TFrmMain::isCompactView() const
+{
+    return m_listPanel->isHidden();
+}
+
+void TFrmMain::ActShowHideItemListExecute()
+{
+    const int handle = m_splitter1->handleWidth();
+    if (!isCompactView()) {
+        const int width = m_listPanel->width();
+        m_listPanel->setProperty("tag", width);
+        const QRect frame = geometry();
+        m_listPanel->hide();
+        // The editor side stays where it was on the screen.
+        setGeometry(frame.x() + width + handle, frame.y(), frame.width() - width - handle,
+                    frame.height());
+        m_cbShortSelAction->setVisible(true);
+    } else {
+        const int width = m_listPanel->property("tag").toInt();
+        const QRect frame = geometry();
+        setGeometry(frame.x() - width - handle, frame.y(), frame.width() + width + handle,
+                    frame.height());
+        m_listPanel->show();
+        m_splitter1->setSizes({width, frame.width()});
+        m_listPanel->setProperty("tag", 0);
+        m_cbShortSelAction->setVisible(false);
+    }
+    ActShowHideItemList->setChecked(isCompactView());
+}
+
+QString TFrmMain::kindWord(int listIndex)
+{
+    switch (listIndex) {
+    case ListLok:
+        return QStringLiteral("Lokomotive");
+    case ListWag:
+        return QStringLiteral("Waggon");
+    default:
+        return QStringLiteral("Zubehör");
+    }
+}
+
+int TFrmMain::collectionListOf(const QString& art)
+{
+    if (artVocabulary(ListLok).contains(art)) {
+        return ListLok;
+    }
+    if (artVocabulary(ListWag).contains(art)) {
+        return ListWag;
+    }
+    return ListSupplies;
+}
+
+void TFrmMain::carryStoredDate(int sourceList)
+{
+    // A move keeps the purchase date that is stored with the record, also
+    // when the user did not touch the date field.
+    if (m_dateChanged || m_isNewRecord) {
+        return;
+    }
+    const ItemList& list = m_collection.list(sourceList);
+    const int row = m_grids[sourceList]->currentListRow();
+    const int column = ColumnByHeader(list, QStringLiteral("Datum"));
+    if (row >= 1 && row < list.rowCount() && column >= 0 && !list.cell(row, column).isEmpty()) {
+        m_dateChanged = true;
+    }
+}
+
+bool TFrmMain::SellCurrentItem(int listIndex, const QString& kindWord)
+{
+    m_suppressShow = true;
+    const ItemList& source = m_collection.list(listIndex);
+    const int row = m_grids[listIndex]->currentListRow();
+    const QString number = row >= 1 && row < source.rowCount() ? source.cell(row, 0) : QString();
+    if (!Prompts::instance().question(this,
+                                      kindWord + QStringLiteral(" Nr.") + number +
+                                          QStringLiteral(" wirklich verkaufen?"),
+                                      kindWord + QStringLiteral(" verkaufen?"))) {
+        m_suppressShow = false;
+        return false;
+    }
+    const bool hadNoRow = m_isNewRecord;
+    carryStoredDate(listIndex);
+    m_isNewRecord = true;
+    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(ListSales))));
+    const bool stored = SaveRecord(ListSales);
+    m_isNewRecord = false;
+    m_suppressShow = false;
+    if (stored && !hadNoRow) {
+        RemoveRow(listIndex);
+    } else if (stored) {
+        ShowRecord();
+    }
+    ShowListTotals(listIndex);
+    return stored;
+}
+
+bool TFrmMain::MoveCurrentItemBack(int listIndex, const QString& questionWord)
+{
+    const int target = collectionListOf(m_editor->CBArt->currentText());
+    const QString word = kindWord(target);
+    const ItemList& source = m_collection.list(listIndex);
+    const int row = m_grids[listIndex]->currentListRow();
+    const QString number = row >= 1 && row < source.rowCount() ? source.cell(row, 0) : QString();
+    if (!Prompts::instance().question(
+            this, word + QStringLiteral(" Nr.") + number + u' ' + questionWord + u'?', word)) {
+        return false;
+    }
+    const bool hadNoRow = m_isNewRecord;
+    carryStoredDate(listIndex);
+    m_isNewRecord = true;
+    m_suppressShow = true;
+    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(target))));
+    const bool stored = SaveRecord(target);
+    m_suppressShow = false;
+    m_isNewRecord = false;
+    if (stored) {
+        if (!hadNoRow) {
+            RemoveRow(listIndex);
+        } else {
+            ShowRecord();
+        }
+    }
+    ShowListTotals(listIndex);
+    return stored;
+}
+
+} // namespace vm
