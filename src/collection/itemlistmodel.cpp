@@ -5,16 +5,18 @@ namespace vm {
 ItemListModel::ItemListModel(ItemList& list, QObject* parent)
     : QAbstractTableModel(parent)
     , m_list(list)
+    , m_rows(list.recordCount())
+    , m_columns(qMax(0, list.columnCount() - 1))
 {}
 
 int ItemListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_list.recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int ItemListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : qMax(0, m_list.columnCount() - 1);
+    return parent.isValid() ? 0 : m_columns;
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const
@@ -42,8 +44,31 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
 
 void ItemListModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    // Rows and columns are added or removed at the end rather than the model
+    // being reset, so that the views keep their column widths and scrolling.
+    const int rows = m_list.recordCount();
+    const int columns = qMax(0, m_list.columnCount() - 1);
+    if (columns != m_columns) {
+        beginResetModel();
+        m_rows = rows;
+        m_columns = columns;
+        endResetModel();
+        return;
+    }
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    if (m_rows > 0 && m_columns > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    }
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, m_columns - 1));
 }
 
 } // namespace vm
