@@ -4,6 +4,7 @@
 #include "collection/totals.h"
 #include "platform/prompts.h"
 #include "reference/vocabularies.h"
+#include "ui/formstorebinding.h"
 #include "ui/functionkeytable.h"
 #include "ui/itemgrid.h"
 #include "ui/recordeditor.h"
@@ -86,6 +87,7 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     setCentralWidget(m_splitter1);
     connectEditor();
     createMenus();
+    bindFormStores();
 
     m_startTimer = new QTimer(this);
     m_startTimer->setObjectName(QStringLiteral("StartTimer"));
@@ -98,6 +100,8 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
+    m_formStor->saveOnDestroy();
+    m_langStor->saveOnDestroy();
     // FormDestroy: release the picture list and the function-name list.
     m_editor->pictures.clear();
     m_referenceTables.functionNames.clear();
@@ -343,6 +347,10 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::showEvent(QShowEvent* event)
 {
+    if (!m_formsRestored) {
+        m_formsRestored = true;
+        restoreFormStores();
+    }
     QMainWindow::showEvent(event);
     if (!m_startupDone && !m_startTimer->isActive()) {
         m_startTimer->start();
@@ -371,6 +379,7 @@ void TFrmMain::StartTimerTimer()
         reloadGrid(i, 1);
         m_grids[i]->applyLayoutWidths();
     }
+    applyStoredColumnWidths();
     if (!errors.isEmpty()) {
         Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
     }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -19,6 +20,7 @@ class QToolBar;
 
 namespace vm {
 
+class FormStoreBinding;
 class ItemGrid;
 class ItemListModel;
 class RecordEditor;
@@ -130,6 +132,10 @@ private:
     void SheetShow(int index);
 
     void createActions();
+    void bindFormStores();
+    void restoreFormStores();
+    void saveFormStores();
+    void applyStoredColumnWidths();
     void createMenus();
     QWidget* buildImagePanel(QWidget* parent);
     void CBShortSelClick(int index);
@@ -178,6 +184,10 @@ private:
     QAction* m_cbShortSelAction = nullptr;
     QAction* m_listeausblenden = nullptr;
     RecordEditor* m_editor = nullptr;
+    std::unique_ptr<FormStoreBinding> m_formStor;
+    std::unique_ptr<FormStoreBinding> m_langStor;
+    QStringList m_storedColumnWidths; // restored texts, applied once the lists are read
+    bool m_formsRestored = false;
 
     // Editor state.
     bool m_suppressShow = false;

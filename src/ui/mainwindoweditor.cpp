@@ -578,6 +578,7 @@ void TFrmMain::FormClose()
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
     FormClose();
+    saveFormStores();
     event->accept();
 }
 

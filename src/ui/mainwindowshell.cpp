@@ -5,7 +5,10 @@
 #include "collection/listfile.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "reference/columnwidths.h"
 #include "reference/vocabularies.h"
+#include "reference/windowstores.h"
+#include "ui/formstorebinding.h"
 #include "ui/itemgrid.h"
 #include "ui/mainwindow.h"
 #include "ui/recordeditor.h"
@@ -377,6 +380,168 @@ bool TFrmMain::MoveCurrentItemBack(int listIndex, const QString& questionWord)
     }
     ShowListTotals(listIndex);
     return stored;
+}
+
+} // namespace vm
+
+namespace vm {
+
+namespace {
+
+// The grids whose column widths are kept, in the order of the stored values.
+constexpr int kWidthGrids[kColumnWidthValueCount] = {ListLok, ListWag, ListWanted, ListSales};
+
+} // namespace
+
+void TFrmMain::bindFormStores()
+{
+    m_formStor =
+        std::make_unique<FormStoreBinding>(this, mainWindowStore(), m_paths.settingsFile());
+    m_formStor->properties = [this] {
+        MainWindowLayout layout;
+        layout.activeListPage = listPageNames().value(activeList());
+        layout.imagePanelHeight = findChild<QWidget*>(QStringLiteral("PanelImage"))->height();
+        layout.splitterVisible = !isCompactView();
+        layout.listPanelWidth = isCompactView() ? 0 : m_listPanel->width();
+        layout.listPanelTag = m_listPanel->property("tag").toInt();
+        layout.listHiddenChecked = ActShowHideItemList->isChecked();
+        layout.shortSelVisible = m_cbShortSelAction->isVisible();
+        layout.decoderPanelVisible = !m_editor->PanelDecoder->isHidden();
+        layout.activeEditorPage = editorPageNames().value(m_pgCtrlModel->currentIndex());
+        return mainWindowProperties(layout);
+    };
+    m_formStor->applyProperties = [this](const QList<StoredProperty>& properties) {
+        const MainWindowLayout layout = mainWindowLayout(properties, MainWindowLayout());
+        const int list = listPageNames().indexOf(layout.activeListPage);
+        if (list >= 0) {
+            setActiveList(list);
+        }
+        const int page = editorPageNames().indexOf(layout.activeEditorPage);
+        if (page >= 0) {
+            m_pgCtrlModel->setCurrentIndex(page);
+        }
+        if (layout.imagePanelHeight > 0) {
+            const QList<int> sizes = m_splitter2->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            m_splitter2->setSizes(
+                {qMax(0, total - layout.imagePanelHeight), layout.imagePanelHeight});
+        }
+        const bool compact = !layout.splitterVisible || layout.listPanelWidth == 0;
+        if (compact && layout.listPanelTag > 0) {
+            m_listPanel->setProperty("tag", layout.listPanelTag);
+            m_listPanel->hide();
+        } else if (!compact) {
+            m_listPanel->show();
+            m_listPanel->setProperty("tag", 0);
+            const QList<int> sizes = m_splitter1->sizes();
+            m_splitter1->setSizes(
+                {layout.listPanelWidth,
+                 qMax(100, sizes.value(0) + sizes.value(1) - layout.listPanelWidth)});
+        }
+        m_cbShortSelAction->setVisible(isCompactView());
+        ActShowHideItemList->setChecked(isCompactView());
+        m_editor->PanelDecoder->setVisible(layout.decoderPanelVisible);
+    };
+    m_formStor->values = [this] {
+        QStringList texts;
+        for (int list : kWidthGrids) {
+            ItemGrid* grid = m_grids[list];
+            QList<int> widths;
+            for (int c = 0; c < m_collection.list(list).columnCount(); ++c) {
+                widths.append(grid->listColumnWidth(c));
+            }
+            texts.append(writeColumnWidths(widths));
+        }
+        return columnWidthValues(texts);
+    };
+    m_formStor->applyValues = [this](const QList<StoredValue>& values) {
+        m_storedColumnWidths.clear();
+        for (const StoredValue& value : values) {
+            m_storedColumnWidths.append(value.text);
+        }
+        if (m_startupDone) {
+            applyStoredColumnWidths();
+        }
+    };
+
+    // The caption store is inactive until the window exists.
+    m_langStor = std::make_unique<FormStoreBinding>(this, languageStore(), m_paths.languageFile());
+    m_langStor->setActive(false);
+    const auto entry = [this](const char* name) {
+        return findChild<QAction*>(QString::fromLatin1(name));
+    };
+    m_langStor->properties = [entry] {
+        MenuCaptions captions;
+        captions.fileCaption = entry("Datei1")->text();
+        captions.fileHint = entry("Datei1")->toolTip();
+        captions.printCaption = entry("Drucken1")->text();
+        captions.printHint = entry("Drucken1")->toolTip();
+        captions.saveCaption = entry("Speichern1")->text();
+        captions.saveHint = entry("Speichern1")->toolTip();
+        return languageProperties(captions);
+    };
+    m_langStor->applyProperties = [entry](const QList<StoredProperty>& properties) {
+        MenuCaptions base;
+        base.fileCaption = entry("Datei1")->text();
+        base.fileHint = entry("Datei1")->toolTip();
+        base.printCaption = entry("Drucken1")->text();
+        base.printHint = entry("Drucken1")->toolTip();
+        base.saveCaption = entry("Speichern1")->text();
+        base.saveHint = entry("Speichern1")->toolTip();
+        const MenuCaptions captions = menuCaptions(properties, base);
+        entry("Datei1")->setText(captions.fileCaption);
+        entry("Datei1")->setToolTip(captions.fileHint);
+        entry("Drucken1")->setText(captions.printCaption);
+        entry("Drucken1")->setToolTip(captions.printHint);
+        entry("Speichern1")->setText(captions.saveCaption);
+        entry("Speichern1")->setToolTip(captions.saveHint);
+    };
+    m_langStor->setActive(true);
+}
+
+void TFrmMain::restoreFormStores()
+{
+    QStringList errors;
+    for (FormStoreBinding* store : {m_formStor.get(), m_langStor.get()}) {
+        if (const Status status = store->restore(); !status) {
+            errors.append(status.message());
+        }
+    }
+    if (!errors.isEmpty()) {
+        Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
+    }
+}
+
+void TFrmMain::saveFormStores()
+{
+    QStringList errors;
+    for (FormStoreBinding* store : {m_formStor.get(), m_langStor.get()}) {
+        if (const Status status = store->saveOnClose(); !status) {
+            errors.append(status.message());
+        }
+    }
+    if (!errors.isEmpty()) {
+        Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
+    }
+}
+
+void TFrmMain::applyStoredColumnWidths()
+{
+    for (int i = 0; i < kColumnWidthValueCount && i < m_storedColumnWidths.size(); ++i) {
+        ItemGrid* grid = m_grids[kWidthGrids[i]];
+        const int columns = m_collection.list(kWidthGrids[i]).columnCount();
+        QList<int> old;
+        for (int c = 0; c < columns; ++c) {
+            old.append(grid->listColumnWidth(c));
+        }
+        const QList<int> widths = readColumnWidths(m_storedColumnWidths[i], old);
+        // Column 0 is the row header, which sizes itself to the numbers.
+        for (int c = 1; c < columns && c < widths.size(); ++c) {
+            if (widths[c] != old[c]) {
+                grid->setColumnWidth(ItemListModel::modelColumn(c), widths[c]);
+            }
+        }
+    }
 }
 
 } // namespace vm

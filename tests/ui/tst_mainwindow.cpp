@@ -155,7 +155,7 @@ void TestMainWindow::listsAreReadFromTheirFiles()
         wagons.setCell(r, 2, QStringLiteral("Güterwagen %1").arg(r));
     }
     QVERIFY(SaveListFile(wagons, paths.dataFile(QStringLiteral("WAGGONS.CSV"))).ok());
-    const auto before = snapshot(dir.path());
+    const auto before = snapshot(dir.filePath(QStringLiteral("DATA")));
 
     AppWindows windows = createAppWindows(paths);
     startAndWait(*windows.main);
@@ -175,7 +175,7 @@ void TestMainWindow::listsAreReadFromTheirFiles()
     QVERIFY2(main.totalsLine().contains(QStringLiteral("Preis: 31")),
              qPrintable(main.totalsLine()));
     main.close();
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(snapshot(dir.filePath(QStringLiteral("DATA"))), before);
 }
 
 void TestMainWindow::unreadableListIsReportedAndNeverWritten()
@@ -188,7 +188,7 @@ void TestMainWindow::unreadableListIsReportedAndNeverWritten()
     ItemList sales = ItemList::empty(Layout::Vehicle);
     sales.setCell(1, 2, QStringLiteral("verkauft"));
     QVERIFY(SaveListFile(sales, paths.dataFile(QStringLiteral("SALES.CSV"))).ok());
-    const auto before = snapshot(dir.path());
+    const auto before = snapshot(dir.filePath(QStringLiteral("DATA")));
 
     AppWindows windows = createAppWindows(paths);
     startAndWait(*windows.main);
@@ -199,7 +199,7 @@ void TestMainWindow::unreadableListIsReportedAndNeverWritten()
     QCOMPARE(windows.main->collection().list(ListSales).cell(1, 2), QStringLiteral("verkauft"));
     QVERIFY(!windows.main->collection().save(ListSupplies).ok());
     windows.main->close();
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(snapshot(dir.filePath(QStringLiteral("DATA"))), before);
 }
 
 QTEST_MAIN(TestMainWindow)
