@@ -3,6 +3,7 @@
 #include "ui/mainwindow.h"
 #include "ui/resources.h"
 #include "ui/secondarywindows.h"
+#include "ui/settingswindow.h"
 
 namespace vm {
 
@@ -18,7 +19,7 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     QWidget* owner = w.main.get();
     w.aboutBox = new TAboutBox(owner);
     w.searchCsv = new TFrmSearchCSV(owner);
-    w.settings = new TFrmSettings(owner);
+    w.settings = new TFrmSettings(paths, owner);
     w.collection = new TFrmCollection(owner);
     w.filter = new TFrmFilter(owner);
     w.stat = new TFrmStat(owner);
@@ -27,6 +28,7 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     w.zugz = new TFrmZugz(owner);
     w.main->setDisplayWindow(w.webBrowser);
     w.main->setFilterWindow(w.filter);
+    w.main->setSettingsWindow(w.settings);
     return w;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/itemgrid.h"
 #include "ui/recordeditor.h"
 #include "ui/secondarywindows.h"
+#include "ui/settingswindow.h"
 #include "ui/statuspanels.h"
 
 #include <QAction>
@@ -214,6 +215,7 @@ void TFrmMain::createActions()
     connect(ActNotSaled, &QAction::triggered, this, [this] {
         MoveCurrentItemBack(activeList(), QStringLiteral("wirklich nicht verkauft"));
     });
+    connect(ActSettings, &QAction::triggered, this, &TFrmMain::ActSettingsExecute);
     connect(ActShowHideItemList, &QAction::triggered, this, &TFrmMain::ActShowHideItemListExecute);
 }
 
@@ -371,10 +373,7 @@ void TFrmMain::StartTimerTimer()
     // could not be read stays empty and refuses to be written.
     QStringList errors = m_collection.loadAll();
     errors += m_referenceTables.LoadReferenceTables();
-    m_editor->setProducers(m_referenceTables.producers);
-    m_editor->setRailCompanies(m_referenceTables.railCompanies);
-    m_editor->setDecoders(m_referenceTables.decoders);
-    m_editor->setFunctionNames(m_referenceTables.functionNames);
+    applyReferenceTables();
     for (int i = 0; i < kListCount; ++i) {
         reloadGrid(i, 1);
         m_grids[i]->applyLayoutWidths();
@@ -384,8 +383,26 @@ void TFrmMain::StartTimerTimer()
         Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
     }
 
+    loadPrintColumns();
+
     m_suppressShow = false;
     SheetShow(activeList());
+
+    // The settings dialog's section is read and written once, as showing and
+    // closing the dialog would, so its options are in force from now on.
+    if (m_settingsWindow) {
+        QStringList problems;
+        for (const Status& status :
+             {m_settingsWindow->restoreStore(), m_settingsWindow->saveStore()}) {
+            if (!status) {
+                problems.append(status.message());
+            }
+        }
+        if (!problems.isEmpty()) {
+            Prompts::instance().error(this, problems.join(QStringLiteral("\n\n")));
+        }
+    }
+    showSparePage();
 
     m_startupDone = true;
     Q_EMIT startupFinished();

@@ -26,6 +26,7 @@ class ItemListModel;
 class RecordEditor;
 class StatusPanels;
 class TFrmFilter;
+class TFrmSettings;
 
 // The main window: the five item lists on the left, the record editor on the
 // right. It owns the lists and the editor state; the real start-up runs from
@@ -38,6 +39,10 @@ public:
 
     void setDisplayWindow(QWidget* window) { m_displayWindow = window; }
     void setFilterWindow(TFrmFilter* window);
+    void setSettingsWindow(TFrmSettings* window) { m_settingsWindow = window; }
+
+    // Opens the settings dialog and puts its options and tables in force.
+    void ActSettingsExecute();
 
     Collection& collection() { return m_collection; }
     ReferenceTables& referenceTables() { return m_referenceTables; }
@@ -153,6 +158,10 @@ private:
     void applySalesDecoderRule();
 
     void carryStoredDate(int sourceList);
+    void loadPrintColumns();
+    void savePrintColumns();
+    void applyReferenceTables();
+    void showSparePage();
     void setSaveState(bool unsaved);
     void setRecordNumber(const QString& number);
     void reloadGrid(int listIndex, int currentRow);
@@ -179,6 +188,7 @@ private:
     QTimer* m_startTimer = nullptr;
     QWidget* m_displayWindow = nullptr;
     TFrmFilter* m_filterWindow = nullptr;
+    TFrmSettings* m_settingsWindow = nullptr;
     QWidget* m_listPanel = nullptr;
     QComboBox* m_cbShortSel = nullptr;
     QAction* m_cbShortSelAction = nullptr;

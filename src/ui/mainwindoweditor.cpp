@@ -15,6 +15,7 @@
 #include "ui/itemgrid.h"
 #include "ui/mainwindow.h"
 #include "ui/recordeditor.h"
+#include "ui/settingswindow.h"
 #include "ui/statuspanels.h"
 
 #include <QAction>
@@ -462,9 +463,17 @@ void TFrmMain::NewRecord(int listIndex)
     setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(listIndex))));
 
     e->clearFields();
-    e->CBNenngr->setCurrentIndex(-1);
-    e->CBDecoder->setCurrentIndex(-1);
-    e->CBDecoder->setEditText(QString());
+    const SettingsOptions defaults =
+        m_settingsWindow ? m_settingsWindow->options() : SettingsOptions();
+    e->CBNenngr->setCurrentIndex(e->CBNenngr->findText(defaults.defaultScale));
+    if (defaults.defaultScale.isEmpty()) {
+        e->CBNenngr->setCurrentIndex(-1);
+    }
+    RecordEditor::selectText(e->CBDecoder, defaults.defaultDecoder);
+    if (defaults.defaultDecoder.isEmpty()) {
+        e->CBDecoder->setCurrentIndex(-1);
+        e->CBDecoder->setEditText(QString());
+    }
     CBDecoderChange();
     e->CBArt->setFocus();
 

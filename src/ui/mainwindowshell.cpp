@@ -5,6 +5,7 @@
 #include "collection/listfile.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "printing/printcolumns.h"
 #include "reference/columnwidths.h"
 #include "reference/vocabularies.h"
 #include "reference/windowstores.h"
@@ -13,10 +14,12 @@
 #include "ui/mainwindow.h"
 #include "ui/recordeditor.h"
 #include "ui/secondarywindows.h"
+#include "ui/settingswindow.h"
 #include "ui/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
@@ -542,6 +545,85 @@ void TFrmMain::applyStoredColumnWidths()
             }
         }
     }
+}
+
+} // namespace vm
+
+namespace vm {
+
+void TFrmMain::loadPrintColumns()
+{
+    if (!m_settingsWindow) {
+        return;
+    }
+    const QStringList headers = m_collection.list(ListLok).row(0);
+    QList<bool> ticks;
+    const Status status = LoadPrintColumnSelection(m_paths.dataFolder(), headers, ticks);
+    m_settingsWindow->setPrintColumns(headers, ticks);
+    if (!status) {
+        Prompts::instance().error(this, status.message());
+    }
+}
+
+void TFrmMain::savePrintColumns()
+{
+    if (!m_settingsWindow) {
+        return;
+    }
+    if (const Status status =
+            SavePrintColumnSelection(m_paths.dataFolder(), m_settingsWindow->printColumnTicks());
+        !status) {
+        Prompts::instance().error(this, status.message());
+    }
+}
+
+void TFrmMain::applyReferenceTables()
+{
+    m_editor->setProducers(m_referenceTables.producers);
+    m_editor->setRailCompanies(m_referenceTables.railCompanies);
+    m_editor->setDecoders(m_referenceTables.decoders);
+    m_editor->setFunctionNames(m_referenceTables.functionNames);
+}
+
+void TFrmMain::showSparePage()
+{
+    const bool hide = m_settingsWindow && m_settingsWindow->ChBNoSpareList->isChecked();
+    const int page = m_pgCtrlModel->indexOf(
+        m_pgCtrlModel->findChild<QWidget*>(QStringLiteral("ShSpare"), Qt::FindDirectChildrenOnly));
+    if (page >= 0) {
+        m_pgCtrlModel->setTabVisible(page, !hide);
+    }
+}
+
+void TFrmMain::ActSettingsExecute()
+{
+    if (!m_settingsWindow) {
+        return;
+    }
+    QStringList errors = m_referenceTables.EnsureReferenceFiles();
+    if (!errors.isEmpty()) {
+        Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
+    }
+    loadPrintColumns();
+    QStringList decoders;
+    for (int i = 0; i < m_editor->CBDecoder->count(); ++i) {
+        decoders.append(m_editor->CBDecoder->itemText(i));
+    }
+    m_settingsWindow->setDecoderChoices(decoders);
+    m_settingsWindow->exec();
+    showSparePage();
+    errors = m_referenceTables.ReloadReferenceTables();
+    {
+        // Refilling the boxes is no change by the user.
+        const bool tracking = m_trackChanges;
+        m_trackChanges = false;
+        applyReferenceTables();
+        m_trackChanges = tracking;
+    }
+    if (!errors.isEmpty()) {
+        Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
+    }
+    savePrintColumns();
 }
 
 } // namespace vm

@@ -26,12 +26,6 @@ TFrmSearchCSV::TFrmSearchCSV(QWidget* parent)
     setModal(true);
 }
 
-TFrmSettings::TFrmSettings(QWidget* parent)
-    : SecondaryWindow("FrmSettings", QStringLiteral("Einstellungen"), parent)
-{
-    setModal(true);
-}
-
 TFrmCollection::TFrmCollection(QWidget* parent)
     : SecondaryWindow("FrmCollection", QStringLiteral("Zugzusammenstellung"), parent)
 {}

@@ -28,12 +28,6 @@ public:
     explicit TFrmSearchCSV(QWidget* parent);
 };
 
-class TFrmSettings : public SecondaryWindow {
-    Q_OBJECT
-public:
-    explicit TFrmSettings(QWidget* parent);
-};
-
 class TFrmCollection : public SecondaryWindow {
     Q_OBJECT
 public:

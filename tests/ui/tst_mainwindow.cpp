@@ -6,6 +6,7 @@
 #include "ui/itemgrid.h"
 #include "ui/mainwindow.h"
 #include "ui/secondarywindows.h"
+#include "ui/settingswindow.h"
 
 #include <QDialog>
 #include <QDir>
