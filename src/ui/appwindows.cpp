@@ -1,9 +1,12 @@
 #include "ui/appwindows.h"
 
+#include "ui/helprouter.h"
 #include "ui/mainwindow.h"
 #include "ui/resources.h"
 #include "ui/secondarywindows.h"
 #include "ui/settingswindow.h"
+
+#include <QApplication>
 
 namespace vm {
 
@@ -29,6 +32,14 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     w.main->setDisplayWindow(w.webBrowser);
     w.main->setFilterWindow(w.filter);
     w.main->setSettingsWindow(w.settings);
+
+    w.help = new HelpRouter(owner);
+    QApplication::instance()->installEventFilter(w.help);
+    QObject::connect(w.main.get(), &TFrmMain::helpRequested, w.help, [router = w.help](int topic) {
+        if (router->open) {
+            router->open(topic);
+        }
+    });
     return w;
 }
 

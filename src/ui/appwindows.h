@@ -16,6 +16,7 @@ class TFrmStat;
 class TFrmWebBrowser;
 class TFrmBackup;
 class TFrmZugz;
+class HelpRouter;
 
 // The program's ten windows, created once in a fixed order with the main
 // window first. The secondary windows are owned by the main window.
@@ -30,6 +31,7 @@ struct AppWindows {
     TFrmWebBrowser* webBrowser = nullptr;
     TFrmBackup* backup = nullptr;
     TFrmZugz* zugz = nullptr;
+    HelpRouter* help = nullptr; // F1 in any window
 
     AppWindows();
     AppWindows(AppWindows&&) noexcept;

@@ -588,10 +588,10 @@ void TFrmMain::applyReferenceTables()
 void TFrmMain::showSparePage()
 {
     const bool hide = m_settingsWindow && m_settingsWindow->ChBNoSpareList->isChecked();
-    const int page = m_pgCtrlModel->indexOf(
-        m_pgCtrlModel->findChild<QWidget*>(QStringLiteral("ShSpare"), Qt::FindDirectChildrenOnly));
-    if (page >= 0) {
-        m_pgCtrlModel->setTabVisible(page, !hide);
+    for (int page = 0; page < m_pgCtrlModel->count(); ++page) {
+        if (m_pgCtrlModel->widget(page)->objectName() == u"ShSpare") {
+            m_pgCtrlModel->setTabVisible(page, !hide);
+        }
     }
 }
 

@@ -18,6 +18,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     : SecondaryWindow("AboutBox", QStringLiteral("Informationen"), parent)
 {
     setModal(true);
+    setProperty("helpTopic", 20);
 }
 
 TFrmSearchCSV::TFrmSearchCSV(QWidget* parent)
@@ -104,6 +105,7 @@ TFrmBackup::TFrmBackup(QWidget* parent)
     : SecondaryWindow("FrmBackup", QStringLiteral("Datensicherung"), parent)
 {
     setModal(true);
+    setProperty("helpTopic", 21);
 }
 
 TFrmZugz::TFrmZugz(QWidget* parent)
