@@ -21,9 +21,9 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     w.main = std::make_unique<TFrmMain>(paths);
     QWidget* owner = w.main.get();
     w.aboutBox = new TAboutBox(owner);
-    w.searchCsv = new TFrmSearchCSV(owner);
+    w.searchCsv = new TFrmSearchCSV(paths, owner);
     w.settings = new TFrmSettings(paths, owner);
-    w.collection = new TFrmCollection(owner);
+    w.collection = new TFrmCollection(paths, owner);
     w.filter = new TFrmFilter(owner);
     w.stat = new TFrmStat(owner);
     w.webBrowser = new TFrmWebBrowser(owner);

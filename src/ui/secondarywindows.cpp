@@ -1,5 +1,12 @@
 #include "ui/secondarywindows.h"
 
+#include "platform/prompts.h"
+#include "reference/windowstores.h"
+#include "ui/formstorebinding.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,15 +28,72 @@ TAboutBox::TAboutBox(QWidget* parent)
     setProperty("helpTopic", 20);
 }
 
-TFrmSearchCSV::TFrmSearchCSV(QWidget* parent)
+TFrmSearchCSV::TFrmSearchCSV(const ProgramPaths& paths, QWidget* parent)
     : SecondaryWindow("FrmSearchCSV", QStringLiteral("Produkt suchen"), parent)
+    , m_formStor(
+          std::make_unique<FormStoreBinding>(this, searchWindowStore(), paths.settingsFile()))
 {
     setModal(true);
+    setProperty("helpTopic", 16);
 }
 
-TFrmCollection::TFrmCollection(QWidget* parent)
+TFrmSearchCSV::~TFrmSearchCSV() = default;
+
+void TFrmSearchCSV::showEvent(QShowEvent* event)
+{
+    SecondaryWindow::showEvent(event);
+    if (const Status status = m_formStor->restore(); !status) {
+        Prompts::instance().error(this, status.message());
+    }
+}
+
+void TFrmSearchCSV::done(int result)
+{
+    if (const Status status = m_formStor->saveOnClose(); !status) {
+        Prompts::instance().error(this, status.message());
+    }
+    SecondaryWindow::done(result);
+}
+
+TFrmCollection::TFrmCollection(const ProgramPaths& paths, QWidget* parent)
     : SecondaryWindow("FrmCollection", QStringLiteral("Zugzusammenstellung"), parent)
-{}
+    , m_formStor(
+          std::make_unique<FormStoreBinding>(this, collectionWindowStore(), paths.settingsFile()))
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* collection = new QFrame(this);
+    collection->setObjectName(QStringLiteral("PanelCollection"));
+    auto* inner = new QHBoxLayout(collection);
+    auto* panel = new QFrame(collection);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto* column = new QVBoxLayout(panel);
+    auto* image = new QLabel(panel);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setScaledContents(true);
+    image->setMinimumSize(160, 90);
+    auto* caption = new QLabel(QStringLiteral("Bezeichnung"), panel);
+    caption->setObjectName(QStringLiteral("Desc1"));
+    caption->setAlignment(Qt::AlignCenter);
+    column->addWidget(image, 1);
+    column->addWidget(caption);
+    inner->addWidget(panel);
+    inner->addStretch(1);
+    layout->addWidget(collection);
+    m_formStor->values = [] {
+        return columnWidthValues();
+    };
+    setFixedSize(480, 200);
+}
+
+TFrmCollection::~TFrmCollection() = default;
+
+void TFrmCollection::showEvent(QShowEvent* event)
+{
+    SecondaryWindow::showEvent(event);
+    m_formStor->restore();
+}
 
 TFrmFilter::TFrmFilter(QWidget* parent)
     : SecondaryWindow("FrmFilter", QStringLiteral("Art filtern"), parent)
@@ -91,7 +155,9 @@ void TFrmFilter::setTicked(const QString& art, bool ticked)
 
 TFrmStat::TFrmStat(QWidget* parent)
     : SecondaryWindow("FrmStat", QStringLiteral("Velmarotte Statistik"), parent)
-{}
+{
+    resize(400, 300);
+}
 
 TFrmWebBrowser::TFrmWebBrowser(QWidget* parent)
     : SecondaryWindow("FrmWebBrowser", QStringLiteral("Anzeige"), parent)
@@ -110,6 +176,13 @@ TFrmBackup::TFrmBackup(QWidget* parent)
 
 TFrmZugz::TFrmZugz(QWidget* parent)
     : SecondaryWindow("FrmZugz", QStringLiteral("Zugzusammenstellungen"), parent)
-{}
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Img1"));
+    image->setAlignment(Qt::AlignCenter);
+    layout->addWidget(image);
+    resize(480, 320);
+}
 
 } // namespace vm

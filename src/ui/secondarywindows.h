@@ -1,12 +1,17 @@
 #pragma once
 
+#include "common/programpaths.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QListWidget;
 class QPushButton;
 
 namespace vm {
+
+class FormStoreBinding;
 
 // A window besides the main window: created once at start-up, hidden (never
 // destroyed) when closed, so it keeps its contents for the next showing.
@@ -22,16 +27,34 @@ public:
     explicit TAboutBox(QWidget* parent);
 };
 
+// The producer search window; it keeps its placement in the settings file.
 class TFrmSearchCSV : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit TFrmSearchCSV(QWidget* parent);
+    TFrmSearchCSV(const ProgramPaths& paths, QWidget* parent);
+    ~TFrmSearchCSV() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    std::unique_ptr<FormStoreBinding> m_formStor;
 };
 
+// The train composition window: a picture with its caption. No command shows
+// it, so its store never reads or writes its section.
 class TFrmCollection : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit TFrmCollection(QWidget* parent);
+    TFrmCollection(const ProgramPaths& paths, QWidget* parent);
+    ~TFrmCollection() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<FormStoreBinding> m_formStor;
 };
 
 // Chooses which kinds ("Art") of item the list shows. The main window sets
