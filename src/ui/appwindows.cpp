@@ -1,5 +1,6 @@
 #include "ui/appwindows.h"
 
+#include "platform/helpviewer.h"
 #include "ui/helprouter.h"
 #include "ui/mainwindow.h"
 #include "ui/resources.h"
@@ -34,6 +35,9 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     w.main->setSettingsWindow(w.settings);
 
     w.help = new HelpRouter(owner);
+    w.help->open = [](int topic) {
+        HelpViewer::instance().showTopic(topic);
+    };
     QApplication::instance()->installEventFilter(w.help);
     QObject::connect(w.main.get(), &TFrmMain::helpRequested, w.help, [router = w.help](int topic) {
         if (router->open) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 namespace vm {
@@ -18,6 +19,16 @@ int HelpRouter::topicFor(const QWidget* widget)
         const QVariant topic = w->property("helpTopic");
         if (topic.isValid()) {
             return topic.toInt();
+        }
+        // A tool button carries the topic of its command.
+        if (const auto* button = qobject_cast<const QToolButton*>(w)) {
+            if (const QAction* action = button->defaultAction();
+                action && action->property("helpTopic").isValid()) {
+                return action->property("helpTopic").toInt();
+            }
+        }
+        if (w->isWindow()) {
+            break; // a window without a topic does not borrow its owner's
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "ui/secondarywindows.h"
 
 #include "platform/prompts.h"
+#include "platform/webbrowser.h"
 #include "reference/windowstores.h"
 #include "ui/formstorebinding.h"
 
@@ -165,6 +166,29 @@ TFrmWebBrowser::TFrmWebBrowser(QWidget* parent)
     setModal(false);
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    resize(800, 600);
+}
+
+WebBrowser* TFrmWebBrowser::browser()
+{
+    if (!m_browser) {
+        m_browser = new WebBrowser(this);
+        m_browser->setObjectName(QStringLiteral("WebBrowser"));
+        layout()->addWidget(m_browser);
+    }
+    return m_browser;
+}
+
+void TFrmWebBrowser::display(const QString& caption, const QString& fileOrAddress)
+{
+    setWindowTitle(caption);
+    if (!browser()->shows(fileOrAddress)) {
+        browser()->navigate(fileOrAddress);
+    }
+    show();
+    raise();
 }
 
 TFrmBackup::TFrmBackup(QWidget* parent)

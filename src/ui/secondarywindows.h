@@ -12,6 +12,7 @@ class QPushButton;
 namespace vm {
 
 class FormStoreBinding;
+class WebBrowser;
 
 // A window besides the main window: created once at start-up, hidden (never
 // destroyed) when closed, so it keeps its contents for the next showing.
@@ -86,6 +87,16 @@ class TFrmWebBrowser : public SecondaryWindow {
     Q_OBJECT
 public:
     explicit TFrmWebBrowser(QWidget* parent);
+
+    // The browser filling the window, made when first asked for: the browser
+    // engine starts only once something is to be displayed.
+    WebBrowser* browser();
+    // Sets the caption and shows the file or address, reloading only when it
+    // differs from what the window shows; the main window is not blocked.
+    void display(const QString& caption, const QString& fileOrAddress);
+
+private:
+    WebBrowser* m_browser = nullptr;
 };
 
 class TFrmBackup : public SecondaryWindow {
