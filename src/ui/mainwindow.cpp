@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -216,6 +217,11 @@ void TFrmMain::createActions()
         MoveCurrentItemBack(activeList(), QStringLiteral("wirklich nicht verkauft"));
     });
     connect(ActSettings, &QAction::triggered, this, &TFrmMain::ActSettingsExecute);
+    connect(ActBackup, &QAction::triggered, this, [this] {
+        if (auto* backup = findChild<QDialog*>(QStringLiteral("FrmBackup"))) {
+            backup->exec();
+        }
+    });
     connect(ActShowHideItemList, &QAction::triggered, this, &TFrmMain::ActShowHideItemListExecute);
 }
 
