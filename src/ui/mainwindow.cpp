@@ -397,6 +397,10 @@ void TFrmMain::StartTimerTimer()
     // The settings dialog's section is read and written once, as showing and
     // closing the dialog would, so its options are in force from now on.
     if (m_settingsWindow) {
+        // Until its section holds a placement the dialog opens centred on
+        // the main window.
+        const QRect frame = geometry();
+        m_settingsWindow->move(frame.center() - m_settingsWindow->rect().center());
         QStringList problems;
         for (const Status& status :
              {m_settingsWindow->restoreStore(), m_settingsWindow->saveStore()}) {

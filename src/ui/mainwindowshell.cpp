@@ -25,6 +25,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -271,6 +272,10 @@ void TFrmMain::ActShowHideItemListExecute()
         m_listPanel->setProperty("tag", width);
         const QRect frame = geometry();
         m_listPanel->hide();
+        // The smaller minimum width must be known before the window shrinks.
+        m_splitter1->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
         // The editor side stays where it was on the screen.
         setGeometry(frame.x() + width + handle, frame.y(), frame.width() - width - handle,
                     frame.height());
