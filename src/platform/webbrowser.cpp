@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -48,11 +49,29 @@ QString scriptString(const QString& text)
 WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
 {
-    connect(this, &QWebEngineView::loadStarted, this, [this] { m_pending = false; });
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::loadingChanged);
+}
+
+void WebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_pending = false;
-        m_lastLoadOk = ok;
-    });
+        m_loading = true;
+        return;
+    }
+    // The end of a load is reported a little after the page has stopped
+    // loading. By then a newer load may be under way, or one may have been
+    // asked for that has not started yet: this end is not theirs.
+    const auto sameAddress = [](const QUrl& a, const QUrl& b) {
+        return a.adjusted(QUrl::StripTrailingSlash) == b.adjusted(QUrl::StripTrailingSlash);
+    };
+    if (page()->isLoading() || (m_pending && !sameAddress(info.url(), m_address))) {
+        return;
+    }
+    m_pending = false;
+    m_loading = false;
+    m_lastLoadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    m_lastLoadError = m_lastLoadOk ? QString() : info.errorString();
 }
 
 QUrl WebBrowser::urlFor(const QString& addressOrFile)
@@ -106,7 +125,7 @@ QUrl WebBrowser::address() const
 
 bool WebBrowser::busy() const
 {
-    return m_pending || page()->isLoading();
+    return m_pending || m_loading;
 }
 
 bool WebBrowser::waitUntilReady(int timeoutMs)

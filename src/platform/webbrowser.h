@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+class QWebEngineLoadingInfo;
+
 #include <optional>
 
 namespace vm {
@@ -44,8 +46,9 @@ public:
     bool shows(const QString& addressOrFile) const { return address() == urlFor(addressOrFile); }
 
     bool busy() const;
-    // Whether the last finished load succeeded.
+    // Whether the last finished load succeeded, and if not, why.
     bool lastLoadOk() const { return m_lastLoadOk; }
+    QString lastLoadError() const { return m_lastLoadError; }
     // Waits until the browser is no longer busy; false when the time ran out
     // (the load goes on).
     bool waitUntilReady(int timeoutMs = kDefaultWaitMs);
@@ -67,10 +70,14 @@ public:
 
 private:
     void requested(const QUrl& url);
+    void loadingChanged(const QWebEngineLoadingInfo& info);
 
     QUrl m_address;
+    // Asked for and not started yet; started and not ended yet.
     bool m_pending = false;
+    bool m_loading = false;
     bool m_lastLoadOk = false;
+    QString m_lastLoadError;
 };
 
 } // namespace vm

@@ -204,7 +204,7 @@ void TestWebBrowser::loadsAPageAndReadsItBack()
 
     QVERIFY(m_browser->waitUntilReady(kLoadMs));
     QVERIFY(!m_browser->busy());
-    QVERIFY(m_browser->lastLoadOk());
+    QVERIFY2(m_browser->lastLoadOk(), qPrintable(m_browser->lastLoadError()));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
 
@@ -280,7 +280,8 @@ void TestWebBrowser::showsLocalFilesAndTheBlankPage()
 
     m_browser->navigate(file);
     QVERIFY(m_browser->waitUntilReady(kLoadMs));
-    QVERIFY(m_browser->lastLoadOk());
+    QVERIFY2(m_browser->lastLoadOk(), qPrintable(m_browser->lastLoadError()));
+    QVERIFY(m_browser->lastLoadError().isEmpty());
     QVERIFY(m_browser->shows(file));
     std::optional<QString> html = m_browser->html(kLoadMs);
     QVERIFY(html && html->contains(QStringLiteral("Explosionszeichnung")));
@@ -305,6 +306,8 @@ void TestWebBrowser::failedAndEndlessLoadsEnd()
     m_browser->navigate(QStringLiteral("http://127.0.0.1:%1/weg").arg(port));
     QVERIFY(m_browser->waitUntilReady(kLoadMs));
     QVERIFY(!m_browser->lastLoadOk());
+    QVERIFY2(m_browser->lastLoadError().contains(QLatin1String("CONNECTION_REFUSED")),
+             qPrintable(m_browser->lastLoadError()));
 
     // A server that never answers: the wait gives up in time.
     m_browser->navigate(m_server->url("/slow"));
