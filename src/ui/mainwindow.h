@@ -158,6 +158,8 @@ private:
     void applySalesDecoderRule();
 
     void carryStoredDate(int sourceList);
+    bool holdsRecordToMove(int listIndex) const;
+    bool storeMovedRecord(int target);
     void loadPrintColumns();
     void savePrintColumns();
     void applyReferenceTables();

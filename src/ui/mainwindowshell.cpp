@@ -331,8 +331,42 @@ void TFrmMain::carryStoredDate(int sourceList)
     }
 }
 
+bool TFrmMain::holdsRecordToMove(int listIndex) const
+{
+    // A list without records shows one empty row: there is nothing to move,
+    // and storing it would put an empty record into the target list.
+    if (m_isNewRecord) {
+        return true;
+    }
+    const ItemList& source = m_collection.list(listIndex);
+    const int row = m_grids[listIndex]->currentListRow();
+    return row >= 1 && row < source.rowCount() && !source.cell(row, 0).isEmpty();
+}
+
+bool TFrmMain::storeMovedRecord(int target)
+{
+    const bool wasNew = m_isNewRecord;
+    const bool dateChanged = m_dateChanged;
+    const QString number = recordNumber();
+    m_isNewRecord = true;
+    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(target))));
+    if (SaveRecord(target)) {
+        return true;
+    }
+    // The record stays where it was: the editor goes back to its own number
+    // and state, so a later store finds its row again instead of writing
+    // over the record that holds the target list's number.
+    m_isNewRecord = wasNew;
+    m_dateChanged = dateChanged;
+    setRecordNumber(number);
+    return false;
+}
+
 bool TFrmMain::SellCurrentItem(int listIndex, const QString& kindWord)
 {
+    if (!holdsRecordToMove(listIndex)) {
+        return false;
+    }
     m_suppressShow = true;
     const ItemList& source = m_collection.list(listIndex);
     const int row = m_grids[listIndex]->currentListRow();
@@ -346,22 +380,26 @@ bool TFrmMain::SellCurrentItem(int listIndex, const QString& kindWord)
     }
     const bool hadNoRow = m_isNewRecord;
     carryStoredDate(listIndex);
-    m_isNewRecord = true;
-    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(ListSales))));
-    const bool stored = SaveRecord(ListSales);
-    m_isNewRecord = false;
+    const bool stored = storeMovedRecord(ListSales);
     m_suppressShow = false;
-    if (stored && !hadNoRow) {
+    if (!stored) {
+        return false;
+    }
+    m_isNewRecord = false;
+    if (!hadNoRow) {
         RemoveRow(listIndex);
-    } else if (stored) {
+    } else {
         ShowRecord();
     }
     ShowListTotals(listIndex);
-    return stored;
+    return true;
 }
 
 bool TFrmMain::MoveCurrentItemBack(int listIndex, const QString& questionWord)
 {
+    if (!holdsRecordToMove(listIndex)) {
+        return false;
+    }
     const int target = collectionListOf(m_editor->CBArt->currentText());
     const QString word = kindWord(target);
     const ItemList& source = m_collection.list(listIndex);
@@ -373,21 +411,20 @@ bool TFrmMain::MoveCurrentItemBack(int listIndex, const QString& questionWord)
     }
     const bool hadNoRow = m_isNewRecord;
     carryStoredDate(listIndex);
-    m_isNewRecord = true;
     m_suppressShow = true;
-    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(target))));
-    const bool stored = SaveRecord(target);
+    const bool stored = storeMovedRecord(target);
     m_suppressShow = false;
+    if (!stored) {
+        return false;
+    }
     m_isNewRecord = false;
-    if (stored) {
-        if (!hadNoRow) {
-            RemoveRow(listIndex);
-        } else {
-            ShowRecord();
-        }
+    if (!hadNoRow) {
+        RemoveRow(listIndex);
+    } else {
+        ShowRecord();
     }
     ShowListTotals(listIndex);
-    return stored;
+    return true;
 }
 
 } // namespace vm

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -323,13 +324,18 @@ void TFrmSettings::LoadTable()
     EdtSpareSearch->setEnabled(false);
     EdtSpareSearch->clear();
     QStringList entries;
-    if (const Status status = readReferenceFile(tableFile(), entries); !status) {
+    const Status status = readReferenceFile(tableFile(), entries);
+    // A table whose file exists but could not be read is shown empty and
+    // cannot be edited, so its file is never written over with a part of it.
+    m_tableEditable = status || !QFileInfo::exists(tableFile());
+    if (!status && !m_tableEditable) {
         report(status);
     }
     sortChoices(entries);
     LBTableValues->clear();
     LBTableValues->addItems(entries);
     EdtValue->clear();
+    EdtValue->setEnabled(m_tableEditable);
     EdtValueChange();
     if (isProducerTable()) {
         LbLSpareSearch->setEnabled(true);
@@ -381,6 +387,12 @@ void TFrmSettings::LBTableValuesClick()
 
 void TFrmSettings::EdtValueChange()
 {
+    if (!m_tableEditable) {
+        for (QPushButton* button : {BtnNewValue, BtnChangeValue, BtnDelValue}) {
+            button->setEnabled(false);
+        }
+        return;
+    }
     const QString text = EdtValue->text();
     QListWidgetItem* selected = LBTableValues->currentItem();
     if (!selected || !selected->isSelected()) {
@@ -397,7 +409,7 @@ void TFrmSettings::EdtValueChange()
 
 void TFrmSettings::EdtSpareSearchChange()
 {
-    BtnChangeValue->setEnabled(true);
+    BtnChangeValue->setEnabled(m_tableEditable);
 }
 
 Status TFrmSettings::writeTable()

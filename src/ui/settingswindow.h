@@ -93,6 +93,7 @@ private:
 
     ProgramPaths m_paths;
     std::unique_ptr<FormStoreBinding> m_formStor;
+    bool m_tableEditable = true; // false while the chosen table's file could not be read
 };
 
 } // namespace vm

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace vm;
 
@@ -93,6 +95,15 @@ struct Run {
     }
 };
 
+// Takes the addresses handed to the desktop instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
 } // namespace
 
 class TestMainShell : public QObject {
@@ -101,6 +112,8 @@ class TestMainShell : public QObject {
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void menusAndButtonsPointToTheActions();
+    void actionsHaveTheirHintsTopicsAndStartState();
+    void helpMenuHandsTheDesktopTheMakersAddresses();
     void restartComesBackWithTabCompactViewAndWidths();
     void otherPixelDensityKeepsThePosition();
     void editedLanguageFileRenamesTheFileMenu();
@@ -109,6 +122,7 @@ private Q_SLOTS:
     void f1AsksForTheWindowsTopic();
     void sellingTheOnlyLocomotive();
     void boughtRecordBegunWithNew();
+    void failedSaleLeavesTheRecordWhereItWas();
     void moveCommandsFollowTheTab();
 };
 
@@ -142,6 +156,134 @@ void TestMainShell::menusAndButtonsPointToTheActions()
           "SIShowHideItemList", "BtnLoadImage", "BtnFindImage", "BtnDelImage", "SpeedItem2"}) {
         QVERIFY2(run.main->findChild<QWidget*>(QString::fromLatin1(button)), button);
     }
+}
+
+void TestMainShell::actionsHaveTheirHintsTopicsAndStartState()
+{
+    Folder folder;
+    folder.prepare();
+    Run run(folder);
+    struct Expect {
+        const char* name;
+        const char* hint;
+        int topic; // -1: none
+        bool enabled;
+    };
+    const Expect actions[] = {
+        {"ActNewDataSet", "Neuen Datensatz anlegen und erfassen", 4, true},
+        {"ActSaveDataSet", "Datensätze speichern\n(Art und Artikel-Nr müssen angegeben werden!)", 2,
+         false},
+        {"ActPrintItems", "Alle Datensätze ausdrucken", 3, true},
+        {"ActDelItem", "Aktuellen Datensatz löschen", 5, false},
+        {"ActCopyItem", "Aktuellen Datensatz in neuen Datensatz kopieren", 6, false},
+        {"ActSortNum", "Sortiere aufsteigend nach Nummer #", 7, true},
+        {"ActNewNum", "Neu nummerieren", 12, true},
+        {"ActNextDataSet", "Nächsten Datensatz anzeigen", -1, false},
+        {"ActPrevDataSet", "Vorherigen Datensatz anzeigen", -1, false},
+        {"ActSellItem", "", 13, true}, // the locomotive tab is shown
+        {"ActBoughtItem", "", 14, false},
+        {"ActNotSaled", "", 15, false},
+        {"ActFilter", "Nach \"Art\" filtern", 18, true},
+        {"ActSearchCSV", "Suche in Hersteller-Datenbank", 16, true},
+        {"ActAddImage", "Bild(er) hinzufügen", 8, true},
+        {"ActDelImage", "Angezeigtes Bild löschen", 9, false},
+        {"ActShowImage", "", -1, false},
+        {"ActFindImageWeb", "Bild auf Herstellerseite suchen", -1, false},
+        {"ActSettings", "", 17, true},
+        {"ActBackup", "", 21, true},
+        {"ActShowHideItemList", "Listenansicht ausblenden/einblenden", 19, true},
+    };
+    for (const Expect& x : actions) {
+        auto* action = run.main->findChild<QAction*>(QString::fromLatin1(x.name));
+        QVERIFY2(action, x.name);
+        // Without a hint of its own an action reports its text as tool tip.
+        if (*x.hint) {
+            QCOMPARE(action->toolTip(), QString::fromUtf8(x.hint));
+        } else {
+            QVERIFY2(action->statusTip().isEmpty(), x.name);
+        }
+        const QVariant topic = action->property("helpTopic");
+        QCOMPARE(topic.isValid() ? topic.toInt() : -1, x.topic);
+        QVERIFY2(action->isEnabled() == x.enabled, x.name);
+    }
+
+    // Every entry of the menus and pop-up menus: its caption and its command.
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* action;
+    };
+    const Entry entries[] = {
+        {"Speichern1", "&Speichern", "ActSaveDataSet"},
+        {"Drucken1", "&Drucken", "ActPrintItems"},
+        {"Neu1", "&Neu", "ActNewDataSet"},
+        {"SucheinDatenbank1", "&Suche in Datenbank", "ActSearchCSV"},
+        {"Lschen1", "&Löschen", "ActDelItem"},
+        {"Kopieren1", "&Kopieren", "ActCopyItem"},
+        {"Verkaufen1", "&Verkaufen", "ActSellItem"},
+        {"ActBoughtItem1", "&Erworben", "ActBoughtItem"},
+        {"Nichtverkauft2", "Nicht ver&kauft", "ActNotSaled"},
+        {"Sortieren1", "S&ortieren", "ActSortNum"},
+        {"ActNewNum1", "Neu n&umerieren", "ActNewNum"},
+        {"Filter1", "&Filter", "ActFilter"},
+        {"Hinzufgen1", "&Hinzufügen", "ActAddImage"},
+        {"Lschen2", "&Löschen", "ActDelImage"},
+        {"Listeausblenden", "Liste ausblenden", "ActShowHideItemList"},
+        {"Einstellungen1", "&Einstellungen", "ActSettings"},
+        {"Sicherung1", "&Sicherung", "ActBackup"},
+        {"DelItem", "&Löschen", "ActDelItem"},
+        {"CopyItem", "&Kopieren", "ActCopyItem"},
+        {"SellItem", "&Verkaufen", "ActSellItem"},
+        {"BoughtItem", "&Erworben", "ActBoughtItem"},
+        {"Nichtverkauft1", "Nicht ver&kauft", "ActNotSaled"},
+        {"SortierenachNummer1", "&Sortiere nach Nummer", "ActSortNum"},
+        {"Neunummerieren1", "&Neu nummerieren", "ActNewNum"},
+        {"Filter", "&Filter", "ActFilter"},
+        {"Hinzufgen2", "&Hinzufügen", "ActAddImage"},
+        {"Internetsuche1", "&Internetsuche", "ActFindImageWeb"},
+        {"Anzeigen1", "&Anzeigen", "ActShowImage"},
+        {"DelImages", "&Löschen", "ActDelImage"},
+    };
+    for (const Entry& x : entries) {
+        auto* entry = run.main->findChild<QAction*>(QString::fromLatin1(x.name));
+        auto* action = run.main->findChild<QAction*>(QString::fromLatin1(x.action));
+        QVERIFY2(entry && action, x.name);
+        QCOMPARE(entry->text(), QString::fromUtf8(x.caption));
+        QCOMPARE(entry->isEnabled(), action->isEnabled());
+        QCOMPARE(entry->property("helpTopic"), action->property("helpTopic"));
+    }
+    auto* about = run.main->findChild<QAction*>(QStringLiteral("About1"));
+    QCOMPARE(about->toolTip(), QStringLiteral("Informationen und Programmupdates"));
+    QCOMPARE(about->property("helpTopic").toInt(), 20);
+}
+
+void TestMainShell::helpMenuHandsTheDesktopTheMakersAddresses()
+{
+    Folder folder;
+    folder.prepare();
+    Run run(folder);
+    UrlRecorder recorder;
+    for (const char* scheme : {"http", "https", "mailto"}) {
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    }
+    for (const char* name : {"wwwtulimondcom1", "FAQVelmarotte1", "Mailantulimond1"}) {
+        run.main->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    }
+    for (const char* scheme : {"http", "https", "mailto"}) {
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QCOMPARE(recorder.urls.size(), 3);
+    const QUrl site = recorder.urls[0];
+    QVERIFY(site.host().endsWith(QStringLiteral(".example")));
+    QCOMPARE(run.main->findChild<QAction*>(QStringLiteral("wwwtulimondcom1"))->text(),
+             u'&' + site.host());
+    QCOMPARE(recorder.urls[1].host(), site.host());
+    QCOMPARE(recorder.urls[1].path(), QStringLiteral("/Velmarotte_FAQ.html"));
+    const QUrl mail = recorder.urls[2];
+    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+    QVERIFY(mail.path().endsWith(u'@' + site.host().section(u'.', 1)));
+    QCOMPARE(mail.query(QUrl::FullyDecoded),
+             QStringLiteral("subject=Velmarotte Version 3.1&body="));
 }
 
 void TestMainShell::restartComesBackWithTabCompactViewAndWidths()
@@ -277,6 +419,18 @@ void TestMainShell::tableEditorButtonsAndSpareLinks()
     // Another table has no links.
     s->RGDB->button(1)->click();
     QVERIFY(!s->EdtSpareSearch->isEnabled());
+
+    // A table file that cannot be read is reported and cannot be edited, so
+    // it is never written over with the entries typed meanwhile.
+    QVERIFY(QDir().mkpath(folder.data(QStringLiteral("DECODER.CSV"))));
+    run.prompts.clear();
+    s->RGDB->button(2)->click();
+    QCOMPARE(run.prompts.texts(PromptKind::Error).size(), 1);
+    QVERIFY(!s->EdtValue->isEnabled());
+    s->EdtValue->setText(QStringLiteral("Neu"));
+    QVERIFY(!s->BtnNewValue->isEnabled());
+    s->RGDB->button(0)->click();
+    QVERIFY(s->EdtValue->isEnabled());
 }
 
 void TestMainShell::f1AsksForTheWindowsTopic()
@@ -297,7 +451,8 @@ void TestMainShell::f1AsksForTheWindowsTopic()
     };
     pressF1In(reinterpret_cast<QDialog*>(run.windows.backup));
     pressF1In(run.windows.settings);
-    QCOMPARE(topics, QList<int>({21, 17}));
+    run.main->findChild<QAction*>(QStringLiteral("Hilfe2"))->trigger();
+    QCOMPARE(topics, QList<int>({21, 17, 0}));
 }
 
 void TestMainShell::sellingTheOnlyLocomotive()
@@ -360,6 +515,36 @@ void TestMainShell::boughtRecordBegunWithNew()
     QVERIFY(!run.main->isNewRecord());
 }
 
+void TestMainShell::failedSaleLeavesTheRecordWhereItWas()
+{
+    Folder folder;
+    folder.prepare();
+    writeList(folder.data(QStringLiteral("LOCOMOTIVES.CSV")), Layout::Vehicle,
+              {rowOf(Layout::Vehicle, {{"#", "0001"}, {"Art", "Dampf"}, {"Artikel-Nr.", "100"}}),
+               rowOf(Layout::Vehicle, {{"#", "0002"}, {"Art", "Diesel"}, {"Artikel-Nr.", "200"}})});
+    // The sales list cannot be read, so it cannot be stored into either.
+    QVERIFY(QDir().mkpath(folder.data(QStringLiteral("SALES.CSV"))));
+    Run run(folder);
+    run.main->grid(ListLok)->selectListRow(2);
+    QCOMPARE(run.main->recordNumber(), QStringLiteral("0002"));
+    run.prompts.clear();
+    run.prompts.answerNext(true);
+    QVERIFY(!run.main->SellCurrentItem(ListLok, QStringLiteral("Lokomotive")));
+    QVERIFY(!run.prompts.texts(PromptKind::Error).isEmpty());
+
+    // The source row stays, and the editor still holds record 0002: storing
+    // it now writes its own row, not the row numbered like the next sale.
+    QCOMPARE(run.main->recordNumber(), QStringLiteral("0002"));
+    QVERIFY(!run.main->isNewRecord());
+    QVERIFY(!run.main->suppressShow());
+    QVERIFY(run.main->SaveRecord(ListLok));
+    const ItemList locos =
+        readList(folder.data(QStringLiteral("LOCOMOTIVES.CSV")), Layout::Vehicle);
+    QCOMPARE(locos.rowCount(), 3);
+    QCOMPARE(cellOf(locos, 1, QStringLiteral("Art")), QStringLiteral("Dampf"));
+    QCOMPARE(cellOf(locos, 2, QStringLiteral("Art")), QStringLiteral("Diesel"));
+}
+
 void TestMainShell::moveCommandsFollowTheTab()
 {
     Folder folder;
@@ -386,6 +571,12 @@ void TestMainShell::moveCommandsFollowTheTab()
     Q_EMIT shortSel->activated(ListSales);
     QCOMPARE(m->activeList(), int(ListSales));
     QVERIFY(!m->ActSearchCSV->isEnabled());
+
+    // An empty list has nothing to move: no question, no empty record stored.
+    run.prompts.clear();
+    m->ActNotSaled->trigger();
+    QVERIFY(run.prompts.asked().isEmpty());
+    QVERIFY(!QFile::exists(folder.data(QStringLiteral("SUPPLIES.CSV"))));
 }
 
 QTEST_MAIN(TestMainShell)
