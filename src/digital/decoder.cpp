@@ -170,8 +170,14 @@ CellAddress addressFromCell(const QString& cell)
 {
     QString text = cell;
     text.replace(u'-', u',');
-    if (readCommaText(text).size() == 3) {
+    const qsizetype parts = readCommaText(text).size();
+    if (parts == 3) {
         return convertCvAddress(cell);
+    }
+    if (parts == 0) {
+        // Blanks only: a single blank is how "no address" is stored (it is the
+        // address box's first choice), so the cell is kept as it is.
+        return {CellAddress::Kind::Plain, cell};
     }
     qsizetype start = 0;
     while (start < cell.size() && cell[start] == u' ') {

@@ -95,8 +95,8 @@ struct CellAddress {
 CellAddress convertCvAddress(const QString& cell);
 
 // The address of a cell when a record is shown: three parts are converted as
-// above, any other cell gives its text up to the first blank, comma or "-",
-// leading blanks ignored.
+// above, a cell of blanks only is kept as it is, any other cell gives its
+// text up to the first blank, comma or "-", leading blanks ignored.
 CellAddress addressFromCell(const QString& cell);
 
 } // namespace vm

@@ -295,6 +295,7 @@ void TestDigital::addressFromCell_data()
     QTest::newRow("leading blanks") << u"  78"_s << Kind::Plain << u"78"_s;
     QTest::newRow("four parts") << u"1-192-3-4"_s << Kind::Plain << u"1"_s;
     QTest::newRow("empty") << QString() << Kind::Plain << QString();
+    QTest::newRow("single blank kept") << u" "_s << Kind::Plain << u" "_s;
     QTest::newRow("CV values") << u"1-195-232"_s << Kind::Converted << u"1000"_s;
     QTest::newRow("bad CV values") << u"3-192-0"_s << Kind::Failed << QString();
 }
