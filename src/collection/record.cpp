@@ -203,7 +203,8 @@ Status readRecordSettings(const QString& path, Record& record)
 
 StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& dataFolder,
                         Record& record, bool isNew, bool dateChanged,
-                        const QByteArray& descriptionContent, const QDateTime& now)
+                        const QByteArray& descriptionContent, const QDateTime& now,
+                        bool writeDescription)
 {
     StoreResult result;
     const auto fail = [&result](const Status& status) {
@@ -289,8 +290,11 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
         return fail(Status::failure(list.writeBlockReason()));
     }
 
-    if (const Status status = writeFileAtomically(*descriptionPath, descriptionContent); !status) {
-        return fail(status);
+    if (writeDescription || !QFileInfo::exists(*descriptionPath)) {
+        if (const Status status = writeFileAtomically(*descriptionPath, descriptionContent);
+            !status) {
+            return fail(status);
+        }
     }
     recordToRow(record, list, target, dateChanged);
     if (!list.isAccessoryLayout()) {

@@ -80,8 +80,11 @@ struct StoreResult {
 // meanwhile are kept), finds or makes the record's row, makes the description
 // file for a record without one, writes the row, the record settings
 // (vehicles only) and the list file. On failure nothing is written.
+// Without writeDescription an existing description file is left as it is
+// (its content could not be read, so the editor does not hold it).
 StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& dataFolder,
                         Record& record, bool isNew, bool dateChanged,
-                        const QByteArray& descriptionContent, const QDateTime& now);
+                        const QByteArray& descriptionContent, const QDateTime& now,
+                        bool writeDescription = true);
 
 } // namespace vm

@@ -209,6 +209,9 @@ private:
     bool m_inCoupling = false;
     bool m_reloading = false;
     QString m_descriptionFile;
+    // The description file could not be read and the user has not written a
+    // new description: storing leaves the file alone.
+    bool m_descriptionUnread = false;
     int m_editorList = 0; // the list whose record the editor shows
 
     bool m_startupDone = false;

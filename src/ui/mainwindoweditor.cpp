@@ -58,7 +58,12 @@ void TFrmMain::connectEditor()
     connect(e->EdtYear, &QLineEdit::textChanged, this, changed);
     connect(e->SELength, &QSpinBox::valueChanged, this, changed);
     connect(e->SEAnz, &QSpinBox::valueChanged, this, changed);
-    connect(e->REBeschr, &QTextEdit::textChanged, this, changed);
+    connect(e->REBeschr, &QTextEdit::textChanged, this, [this] {
+        if (m_trackChanges) {
+            m_descriptionUnread = false;
+        }
+        SomethingChanged();
+    });
 
     // The program sets the date with the picker's signals blocked, so every
     // change seen here is the user's.
@@ -107,8 +112,10 @@ bool TFrmMain::canSave() const
 
 void TFrmMain::UpdateEditorState()
 {
-    ActSaveDataSet->setEnabled(!m_editor->CBArt->currentText().isEmpty() &&
-                               !m_editor->EdtBestNr->text().isEmpty());
+    const bool hasArticleNumber = !m_editor->EdtBestNr->text().isEmpty();
+    ActSaveDataSet->setEnabled(!m_editor->CBArt->currentText().isEmpty() && hasArticleNumber);
+    // The picture search on the producer's site needs both to build its query.
+    ActFindImageWeb->setEnabled(!m_editor->CBHerst->currentText().isEmpty() && hasArticleNumber);
     if (m_trackChanges) {
         setSaveState(true);
     }
@@ -234,10 +241,21 @@ void TFrmMain::ShowRecord()
     if (row >= list.rowCount()) {
         return;
     }
-    ActNextDataSet->setEnabled(row < list.rowCount() - 1);
-    ActPrevDataSet->setEnabled(row > 1);
 
     AskSaveChanges(index);
+    // Storing a new record there adds a row and makes it current; the editor
+    // and the grid go on with the row that was chosen.
+    if (row >= list.rowCount()) {
+        return;
+    }
+    if (grid->currentListRow() != row) {
+        const bool reloading = m_reloading;
+        m_reloading = true;
+        grid->selectListRow(row);
+        m_reloading = reloading;
+    }
+    ActNextDataSet->setEnabled(row < list.rowCount() - 1);
+    ActPrevDataSet->setEnabled(row > 1);
 
     RecordEditor* e = m_editor;
     m_trackChanges = false;
@@ -289,6 +307,7 @@ void TFrmMain::ShowRecord()
     }
 
     m_descriptionFile.clear();
+    m_descriptionUnread = false;
     e->VLEFunction->setValue(0, QString());
     e->VLEFunction->clearValues(5, FunctionKeyTable::kKeyCount - 1);
     e->ChkSound->setChecked(false);
@@ -300,13 +319,19 @@ void TFrmMain::ShowRecord()
     if (record.descriptionFile.isEmpty()) {
         e->REBeschr->clear();
     } else {
-        m_descriptionFile = record.descriptionFile;
-        const std::optional<QString> path = joinSafely(m_paths.dataFolder(), m_descriptionFile);
+        const std::optional<QString> path =
+            joinSafely(m_paths.dataFolder(), record.descriptionFile);
         if (!path) {
+            // A name leading outside the data folder is never opened or
+            // written: the record gets a description file of its own when it
+            // is next stored, so it can still be stored at all.
             e->REBeschr->clear();
-            problems.append(QStringLiteral("Der Dateiname \"%1\" der Beschreibung ist ungültig.")
-                                .arg(m_descriptionFile));
+            problems.append(QStringLiteral("Der Dateiname \"%1\" der Beschreibung ist ungültig. "
+                                           "Beim nächsten Speichern erhält der Datensatz eine "
+                                           "neue Beschreibungsdatei.")
+                                .arg(record.descriptionFile));
         } else {
+            m_descriptionFile = record.descriptionFile;
             // A description file that was never written (or was lost) reads as
             // an empty description; the next store writes it.
             if (!QFileInfo::exists(*path)) {
@@ -314,6 +339,7 @@ void TFrmMain::ShowRecord()
             } else if (const Status status = loadDescription(*path, *e->REBeschr->document());
                        !status) {
                 e->REBeschr->clear();
+                m_descriptionUnread = true;
                 problems.append(status.message());
             }
             Record settings;
@@ -364,9 +390,9 @@ bool TFrmMain::SaveRecord(int listIndex)
     record.number = recordNumber();
     record.descriptionFile = m_descriptionFile;
     const QByteArray description = writeRtf(*e->REBeschr->document());
-    const StoreResult result =
-        storeRecord(list, m_collection.listFilePath(listIndex), m_paths.dataFolder(), record,
-                    m_isNewRecord, m_dateChanged, description, QDateTime::currentDateTime());
+    const StoreResult result = storeRecord(
+        list, m_collection.listFilePath(listIndex), m_paths.dataFolder(), record, m_isNewRecord,
+        m_dateChanged, description, QDateTime::currentDateTime(), !m_descriptionUnread);
     reloadGrid(listIndex, currentRow);
     if (!result.status) {
         Prompts::instance().error(this, result.status.message());
@@ -456,6 +482,7 @@ void TFrmMain::NewRecord(int listIndex)
     m_isNewRecord = true;
     m_editorList = listIndex;
     m_descriptionFile.clear();
+    m_descriptionUnread = false;
     e->pictures.clear();
     e->EdtSpareLocal->clear();
     m_trackChanges = false;

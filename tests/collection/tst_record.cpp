@@ -291,6 +291,13 @@ void TestRecord::secondStoreKeepsDescription()
     QCOMPARE(reread.cell(1, ColumnByHeader(reread, "Art")), "Dampflok");
     // Datum is only written when the date was changed in the editor.
     QCOMPARE(reread.cell(1, ColumnByHeader(reread, "Datum")), QString());
+
+    // A description the editor could not read is left as it is on disk.
+    r.art = "Tenderlok";
+    QVERIFY(
+        storeRecord(list, listPath, dir.path(), r, false, false, {}, at(12, 9, 0), false).status);
+    QCOMPARE(fileBytes(dir.filePath(name)), "zwei");
+    QCOMPARE(list.cell(1, ColumnByHeader(list, "Art")), "Tenderlok");
 }
 
 void TestRecord::storeMissingNumberAppends()

@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void filterHidesRowsAndDisablesCommands();
     void copyAndDeleteKeepSharedFiles();
     void headerClickSortsInMemoryOnly();
+    void storeKeepsWhatTheEditorCouldNotShow();
+    void newRecordStoredOnLeavingShowsTheChosenRow();
 };
 
 void TestRecordEditor::initTestCase()
@@ -152,6 +155,7 @@ void TestRecordEditor::newRecordIsStoredWithItsFiles()
 
     QVERIFY(!main->ActSaveDataSet->isEnabled());
     main->ActNewDataSet->trigger();
+    QVERIFY(!main->ActFindImageWeb->isEnabled());
     QCOMPARE(main->recordNumber(), QStringLiteral("0001"));
     QVERIFY(main->isNewRecord());
     QCOMPARE(main->saveState(), QString());
@@ -162,7 +166,9 @@ void TestRecordEditor::newRecordIsStoredWithItsFiles()
     e->EdtBestNr->setText(QStringLiteral("37018"));
     QVERIFY(main->ActSaveDataSet->isEnabled());
     e->EdtBR->setText(QStringLiteral("BR 01"));
+    QVERIFY(!main->ActFindImageWeb->isEnabled()); // the producer is still missing
     e->CBHerst->setEditText(QStringLiteral("  Neuhersteller "));
+    QVERIFY(main->ActFindImageWeb->isEnabled());
     Program::pick(e->CBDecoder, QStringLiteral("Lenz"));
     QVERIFY(e->CBAdr->isEnabled());
     e->CBAdr->setEditText(QString());
@@ -531,6 +537,78 @@ void TestRecordEditor::headerClickSortsInMemoryOnly()
     const ItemList stored = readLokList(p.data());
     QCOMPARE(cellOf(stored, 1, QStringLiteral("Art")), QStringLiteral("Dampf"));
     QCOMPARE(stored.cell(1, 0), QStringLiteral("0001"));
+}
+
+void TestRecordEditor::storeKeepsWhatTheEditorCouldNotShow()
+{
+    Program p;
+    p.prepare();
+    const QDir data(p.data());
+    // A description that cannot be read (here: a folder of that name).
+    QVERIFY(data.mkdir(QStringLiteral("DESC-20240101-101010.txt")));
+    QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("outside")));
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Baureihe", "BR 50"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Antr./Dec.", "Gleichstrom"},
+                                    {"Adr.", " "},
+                                    {"Attach", "DESC-20240101-101010.txt,"}}),
+                            lokRow({{"#", "0002"},
+                                    {"Art", "Diesel"},
+                                    {"Artikel-Nr.", "200"},
+                                    {"Attach", "../outside/DESC-x.txt,"}})});
+    p.start();
+
+    // Reported once; the rest of the record is shown.
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 1);
+    QCOMPARE(p.e->EdtBR->text(), QStringLiteral("BR 50"));
+    QCOMPARE(p.e->CBAdr->currentText(), QStringLiteral(" "));
+    p.e->EdtYear->setText(QStringLiteral("1939"));
+    p.main->ActSaveDataSet->trigger();
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 1);
+    QCOMPARE(p.main->saveState(), QString());
+    ItemList stored = readLokList(p.data());
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Baujahr")), QStringLiteral("1939"));
+    QCOMPARE(cellOf(stored, 1, QStringLiteral("Adr.")), QStringLiteral(" "));
+    QVERIFY(QFileInfo(data.filePath(QStringLiteral("DESC-20240101-101010.txt"))).isDir());
+
+    // A description name leading outside the data folder is reported; the
+    // record still stores, with a description file of its own.
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 2);
+    QCOMPARE(p.main->descriptionFile(), QString());
+    p.e->EdtYear->setText(QStringLiteral("1960"));
+    p.main->ActSaveDataSet->trigger();
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 2);
+    stored = readLokList(p.data());
+    QCOMPARE(cellOf(stored, 2, QStringLiteral("Baujahr")), QStringLiteral("1960"));
+    const QString attach = cellOf(stored, 2, QStringLiteral("Attach"));
+    QVERIFY2(attach.startsWith(QStringLiteral("DESC-")), qPrintable(attach));
+    QVERIFY(QFile::exists(data.filePath(attach.section(u',', 0, 0))));
+    QVERIFY(QDir(p.dir.filePath(QStringLiteral("outside"))).isEmpty());
+}
+
+void TestRecordEditor::newRecordStoredOnLeavingShowsTheChosenRow()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"}, {"Art", "Dampf"}, {"Artikel-Nr.", "100"}}),
+                            lokRow({{"#", "0002"}, {"Art", "Diesel"}, {"Artikel-Nr.", "200"}})});
+    p.start();
+    p.main->ActNewDataSet->trigger();
+    Program::pick(p.e->CBArt, QStringLiteral("Elektro"));
+    p.e->EdtBestNr->setText(QStringLiteral("300"));
+
+    p.prompts.answerNext(true);
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(p.prompts.asked().size(), 1);
+    QCOMPARE(readLokList(p.data()).rowCount(), 4);
+    // The editor and the grid both hold the row the user chose.
+    QCOMPARE(p.grid(0)->currentListRow(), 2);
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
+    QCOMPARE(p.e->EdtBestNr->text(), QStringLiteral("200"));
+    QVERIFY(p.main->ActNextDataSet->isEnabled());
 }
 
 QTEST_MAIN(TestRecordEditor)
