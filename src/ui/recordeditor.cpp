@@ -490,6 +490,9 @@ void RecordEditor::clearFields()
     }
     CBAdr->setCurrentIndex(-1);
     CBAdr->setEditText(QString());
+    // A new record never takes over the digital format of the record shown
+    // before, whatever the default drive is.
+    cbDigFmt->setCurrentIndex(0);
     CBLight->setCurrentIndex(-1);
     VLEFunction->clearValues();
     ChkSound->setChecked(false);

@@ -12,6 +12,7 @@
 #include "ui/mainwindow.h"
 #include "ui/recordeditor.h"
 #include "ui/secondarywindows.h"
+#include "ui/settingswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,7 @@ private Q_SLOTS:
     void headerClickSortsInMemoryOnly();
     void storeKeepsWhatTheEditorCouldNotShow();
     void newRecordStoredOnLeavingShowsTheChosenRow();
+    void newRecordStartsFromTheDefaults();
 };
 
 void TestRecordEditor::initTestCase()
@@ -609,6 +612,45 @@ void TestRecordEditor::newRecordStoredOnLeavingShowsTheChosenRow()
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
     QCOMPARE(p.e->EdtBestNr->text(), QStringLiteral("200"));
     QVERIFY(p.main->ActNextDataSet->isEnabled());
+}
+
+void TestRecordEditor::newRecordStartsFromTheDefaults()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Ep.", "III"},
+                                    {"Hersteller", "ROCO"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Antr./Dec.", "Lenz"},
+                                    {"Adr.", "3"},
+                                    {"Licht", "F>"},
+                                    {"Dig.Fmt.", "mfx"},
+                                    {"Anzahl", "4"}})});
+    p.start();
+    QCOMPARE(p.e->cbDigFmt->currentText(), QStringLiteral("mfx"));
+    p.windows->settings->CBDecoder->setEditText(QStringLiteral("Digital"));
+    p.windows->settings->CBNenngr->setCurrentIndex(
+        p.windows->settings->CBNenngr->findText(QStringLiteral("H0")));
+
+    p.main->ActNewDataSet->trigger();
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
+    QCOMPARE(p.main->saveState(), QString());
+    QVERIFY(!p.main->ActSaveDataSet->isEnabled());
+    QCOMPARE(p.e->CBArt->currentText(), QString());
+    QCOMPARE(p.e->CBEpoche->currentText(), QString());
+    QCOMPARE(p.e->CBNenngr->currentText(), QStringLiteral("H0"));
+    QCOMPARE(p.e->CBHerst->currentText(), QString());
+    QCOMPARE(p.e->CBDecoder->currentText(), QStringLiteral("Digital"));
+    QVERIFY(p.e->CBAdr->isEnabled());
+    QCOMPARE(p.e->CBAdr->currentText(), QString());
+    QCOMPARE(p.e->cbDigFmt->currentText(), QString());
+    QCOMPARE(p.e->CBLight->currentText(), QString());
+    QCOMPARE(p.e->VLEFunction->value(0), QString());
+    QVERIFY(!p.e->VLEFunction->isF0Locked());
+    QCOMPARE(p.e->SEAnz->value(), 1);
+    QVERIFY(p.e->PanelAdress->isHidden());
 }
 
 QTEST_MAIN(TestRecordEditor)
