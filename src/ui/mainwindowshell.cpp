@@ -163,6 +163,7 @@ void TFrmMain::createMenus()
     });
 
     auto* items = new QMenu(this);
+    items->setToolTipsVisible(true);
     items->setObjectName(QStringLiteral("PopUpItems"));
     menuEntry(items, "DelItem", QStringLiteral("&Löschen"), ActDelItem);
     menuEntry(items, "CopyItem", QStringLiteral("&Kopieren"), ActCopyItem);
@@ -216,6 +217,7 @@ QWidget* TFrmMain::buildImagePanel(QWidget* parent)
     viewer->setMinimumHeight(60);
     viewer->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* images = new QMenu(this);
+    images->setToolTipsVisible(true);
     images->setObjectName(QStringLiteral("PopUpImages"));
     menuEntry(images, "Hinzufgen2", QStringLiteral("&Hinzufügen"), ActAddImage);
     menuEntry(images, "Internetsuche1", QStringLiteral("&Internetsuche"), ActFindImageWeb);
@@ -235,6 +237,7 @@ QWidget* TFrmMain::buildImagePanel(QWidget* parent)
     strip->setFixedHeight(76);
     strip->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* preview = new QMenu(this);
+    preview->setToolTipsVisible(true);
     preview->setObjectName(QStringLiteral("PopUpPreView"));
     QAction* right =
         plainEntry(preview, "ImgMoveRight", QStringLiteral("nach &rechts verschieben"));
@@ -267,6 +270,8 @@ bool TFrmMain::isCompactView() const
 void TFrmMain::ActShowHideItemListExecute()
 {
     const int handle = m_splitter1->handleWidth();
+    // A maximised window keeps filling the screen; only the panel changes.
+    const bool keepFrame = isMaximized() || isFullScreen();
     if (!isCompactView()) {
         const int width = m_listPanel->width();
         m_listPanel->setProperty("tag", width);
@@ -277,16 +282,21 @@ void TFrmMain::ActShowHideItemListExecute()
         layout()->invalidate();
         layout()->activate();
         // The editor side stays where it was on the screen.
-        setGeometry(frame.x() + width + handle, frame.y(), frame.width() - width - handle,
-                    frame.height());
+        if (!keepFrame) {
+            setGeometry(frame.x() + width + handle, frame.y(), frame.width() - width - handle,
+                        frame.height());
+        }
         m_cbShortSelAction->setVisible(true);
     } else {
         const int width = m_listPanel->property("tag").toInt();
         const QRect frame = geometry();
-        setGeometry(frame.x() - width - handle, frame.y(), frame.width() + width + handle,
-                    frame.height());
+        if (!keepFrame) {
+            setGeometry(frame.x() - width - handle, frame.y(), frame.width() + width + handle,
+                        frame.height());
+        }
         m_listPanel->show();
-        m_splitter1->setSizes({width, frame.width()});
+        const int editorWidth = keepFrame ? m_splitter1->width() - width - handle : frame.width();
+        m_splitter1->setSizes({width, qMax(1, editorWidth)});
         m_listPanel->setProperty("tag", 0);
         m_cbShortSelAction->setVisible(false);
     }

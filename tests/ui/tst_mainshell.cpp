@@ -115,6 +115,7 @@ private Q_SLOTS:
     void actionsHaveTheirHintsTopicsAndStartState();
     void helpMenuHandsTheDesktopTheMakersAddresses();
     void restartComesBackWithTabCompactViewAndWidths();
+    void compactViewOfAMaximisedWindow();
     void otherPixelDensityKeepsThePosition();
     void editedLanguageFileRenamesTheFileMenu();
     void settingsDialogClosedByItsCloseBoxWritesPrintColumns();
@@ -320,6 +321,29 @@ void TestMainShell::restartComesBackWithTabCompactViewAndWidths()
     QVERIFY(!run.main->isCompactView());
     QVERIFY(!run.main->findChild<QAction*>(QStringLiteral("Listeausblenden"))->isChecked());
     QVERIFY(qAbs(run.main->width() - normalWidth) <= 2);
+}
+
+void TestMainShell::compactViewOfAMaximisedWindow()
+{
+    Folder folder;
+    folder.prepare();
+    Run run(folder);
+    TFrmMain* m = run.main;
+    m->showMaximized();
+    QVERIFY(QTest::qWaitFor([m] { return m->isMaximized(); }));
+    QTest::qWait(20);
+    const QRect screen = m->geometry();
+    auto* panel = m->findChild<QWidget*>(QStringLiteral("PanelITEMS"));
+    const int width = panel->width();
+    m->ActShowHideItemList->trigger();
+    QTest::qWait(20);
+    QVERIFY(m->isMaximized());
+    QCOMPARE(m->geometry(), screen);
+    m->ActShowHideItemList->trigger();
+    QTest::qWait(20);
+    QVERIFY(m->isMaximized());
+    QCOMPARE(m->geometry(), screen);
+    QVERIFY(qAbs(panel->width() - width) <= 2);
 }
 
 void TestMainShell::otherPixelDensityKeepsThePosition()
