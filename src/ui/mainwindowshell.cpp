@@ -47,6 +47,15 @@ const QString kMakerHost = QStringLiteral("www.velmarotte.example");
 const QString kSupportMailbox = QStringLiteral("support@velmarotte.example");
 const QString kVersionText = QStringLiteral("3.1");
 
+// The hint of a menu entry; empty when it has none (an action without a tool
+// tip of its own reports its caption as tool tip).
+QString hintOf(const QAction* action)
+{
+    QString caption = action->text();
+    caption.remove(u'&');
+    return action->toolTip() == caption ? QString() : action->toolTip();
+}
+
 // A menu entry of its own name and caption that carries out an action and
 // follows its enabled state, hint and check mark.
 QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, QAction* target)
@@ -528,21 +537,21 @@ void TFrmMain::bindFormStores()
     m_langStor->properties = [entry] {
         MenuCaptions captions;
         captions.fileCaption = entry("Datei1")->text();
-        captions.fileHint = entry("Datei1")->toolTip();
+        captions.fileHint = hintOf(entry("Datei1"));
         captions.printCaption = entry("Drucken1")->text();
-        captions.printHint = entry("Drucken1")->toolTip();
+        captions.printHint = hintOf(entry("Drucken1"));
         captions.saveCaption = entry("Speichern1")->text();
-        captions.saveHint = entry("Speichern1")->toolTip();
+        captions.saveHint = hintOf(entry("Speichern1"));
         return languageProperties(captions);
     };
     m_langStor->applyProperties = [entry](const QList<StoredProperty>& properties) {
         MenuCaptions base;
         base.fileCaption = entry("Datei1")->text();
-        base.fileHint = entry("Datei1")->toolTip();
+        base.fileHint = hintOf(entry("Datei1"));
         base.printCaption = entry("Drucken1")->text();
-        base.printHint = entry("Drucken1")->toolTip();
+        base.printHint = hintOf(entry("Drucken1"));
         base.saveCaption = entry("Speichern1")->text();
-        base.saveHint = entry("Speichern1")->toolTip();
+        base.saveHint = hintOf(entry("Speichern1"));
         const MenuCaptions captions = menuCaptions(properties, base);
         entry("Datei1")->setText(captions.fileCaption);
         entry("Datei1")->setToolTip(captions.fileHint);

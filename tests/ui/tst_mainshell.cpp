@@ -373,6 +373,11 @@ void TestMainShell::editedLanguageFileRenamesTheFileMenu()
     IniFile language(folder.paths().languageFile());
     QVERIFY(language.load().ok());
     QCOMPARE(language.value(kLanguageSection, kFileMenuCaptionKey), QStringLiteral("&Datei"));
+    // The menu has no hint; its entries have their commands' hints.
+    QVERIFY(language.contains(kLanguageSection, kFileMenuHintKey));
+    QCOMPARE(language.value(kLanguageSection, kFileMenuHintKey), QString());
+    QCOMPARE(language.value(kLanguageSection, kPrintEntryHintKey),
+             QStringLiteral("Alle Datensätze ausdrucken"));
     language.setValue(kLanguageSection, kFileMenuCaptionKey, QStringLiteral("&File"));
     QVERIFY(language.save().ok());
 
