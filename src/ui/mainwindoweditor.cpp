@@ -521,8 +521,9 @@ void TFrmMain::CopyRecord(int listIndex)
     if (row < 1 || row >= list.rowCount()) {
         return;
     }
+    const QString number = list.cell(row, 0);
     if (!Prompts::instance().question(this,
-                                      QStringLiteral("Datensatz Nr.") + list.cell(row, 0) +
+                                      QStringLiteral("Datensatz Nr.") + number +
                                           QStringLiteral(" in neuen Datensatz kopieren?"),
                                       QStringLiteral("Datensatz kopieren?"))) {
         return;
@@ -530,9 +531,24 @@ void TFrmMain::CopyRecord(int listIndex)
     // Changes to the record shown are offered for storing before the copy is
     // made, so that storing them cannot drop the copy's new row.
     AskSaveChanges(listIndex);
+    // Storing may have read the list again or added a row and made it
+    // current: the copy is made of the record the question named.
+    int source = grid->currentListRow();
+    if (source < 1 || source >= list.rowCount() || list.cell(source, 0) != number) {
+        source = -1;
+        for (int r = list.rowCount() - 1; r >= 1 && !number.isEmpty(); --r) {
+            if (list.cell(r, 0) == number) {
+                source = r;
+                break;
+            }
+        }
+        if (source < 0) {
+            return;
+        }
+    }
 
-    const CopyResult copy = copyRecordRow(list, grid->currentListRow(), m_paths.dataFolder(),
-                                          QDateTime::currentDateTime());
+    const CopyResult copy =
+        copyRecordRow(list, source, m_paths.dataFolder(), QDateTime::currentDateTime());
     reloadGrid(listIndex, grid->currentListRow());
     grid->selectListRow(copy.row);
     if (grid->currentListRow() != copy.row || listIndex != activeList()) {

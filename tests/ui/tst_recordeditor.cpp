@@ -513,6 +513,26 @@ void TestRecordEditor::copyAndDeleteKeepSharedFiles()
     QCOMPARE(p.grid(0)->currentListRow(), 2); // the new last row
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0012"));
 
+    // Copying while a new record is unsaved stores that record first and
+    // still copies the record the question named.
+    p.main->ActNewDataSet->trigger();
+    Program::pick(p.e->CBArt, QStringLiteral("Elektro"));
+    p.e->EdtBestNr->setText(QStringLiteral("300"));
+    p.prompts.answerNext(true);
+    p.prompts.answerNext(true);
+    p.main->ActCopyItem->trigger();
+    QCOMPARE(p.prompts.asked().at(p.prompts.asked().size() - 2).text,
+             QStringLiteral("Datensatz Nr.0012 in neuen Datensatz kopieren?"));
+    stored = readLokList(p.data());
+    QCOMPARE(stored.rowCount(), 5);
+    QCOMPARE(cellOf(stored, 3, QStringLiteral("Art")), QStringLiteral("Elektro"));
+    QCOMPARE(stored.cell(4, 0), QStringLiteral("0014"));
+    QCOMPARE(cellOf(stored, 4, QStringLiteral("Art")), QStringLiteral("Diesel"));
+    p.prompts.answerNext(true);
+    p.main->ActDelItem->trigger();
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0012"));
+
     // A record without description shares its pictures with its copy.
     p.prompts.answerNext(true);
     p.main->ActCopyItem->trigger();
