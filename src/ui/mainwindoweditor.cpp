@@ -574,8 +574,13 @@ void TFrmMain::DeleteRecord(int listIndex)
                                       QStringLiteral("Datensatz löschen?"))) {
         return;
     }
-    // The record is going away: its unsaved changes are not offered again.
-    setSaveState(false);
+    // When the editor shows the record that is going away, its unsaved
+    // changes are not offered again (storing them would bring it back). A new
+    // record, or another one still shown after a sort, is offered as usual
+    // when the editor moves on.
+    if (!m_isNewRecord && recordNumber() == list.cell(row, 0)) {
+        setSaveState(false);
+    }
     deleteRecordFiles(list, row, m_paths.dataFolder());
     RemoveRow(listIndex);
     ShowListTotals(listIndex);

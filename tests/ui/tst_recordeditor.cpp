@@ -528,8 +528,19 @@ void TestRecordEditor::copyAndDeleteKeepSharedFiles()
     QCOMPARE(cellOf(stored, 3, QStringLiteral("Art")), QStringLiteral("Elektro"));
     QCOMPARE(stored.cell(4, 0), QStringLiteral("0014"));
     QCOMPARE(cellOf(stored, 4, QStringLiteral("Art")), QStringLiteral("Diesel"));
+    // Deleting while a new record is unsaved still offers to store it.
+    p.main->ActNewDataSet->trigger();
+    Program::pick(p.e->CBArt, QStringLiteral("Triebwagen"));
+    p.e->EdtBestNr->setText(QStringLiteral("400"));
+    p.prompts.answerNext(true);
     p.prompts.answerNext(true);
     p.main->ActDelItem->trigger();
+    QCOMPARE(p.prompts.asked().last().text,
+             QStringLiteral("Änderungen nicht gespeichert! Speichern?"));
+    stored = readLokList(p.data());
+    QCOMPARE(stored.rowCount(), 5);
+    QCOMPARE(stored.cell(4, 0), QStringLiteral("0015"));
+    QCOMPARE(cellOf(stored, 4, QStringLiteral("Art")), QStringLiteral("Triebwagen"));
     p.grid(0)->selectListRow(2);
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0012"));
 
