@@ -43,8 +43,9 @@ namespace {
 
 // The maker's addresses, in one place. The domain is a reserved example
 // domain until the program has a home of its own.
-const QString kMakerHost = QStringLiteral("www.velmarotte.example");
-const QString kSupportMailbox = QStringLiteral("support@velmarotte.example");
+const QString kMakerDomain = QStringLiteral("velmarotte.example");
+const QString kMakerHost = QStringLiteral("www.") + kMakerDomain;
+const QString kSupportMailbox = QStringLiteral("support@") + kMakerDomain;
 const QString kVersionText = QStringLiteral("3.1");
 
 // The hint of a menu entry; empty when it has none (an action without a tool
