@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vm {
 
@@ -360,7 +361,12 @@ bool TFrmMain::holdsRecordToMove(int listIndex) const
     }
     const ItemList& source = m_collection.list(listIndex);
     const int row = m_grids[listIndex]->currentListRow();
-    return row >= 1 && row < source.rowCount() && !source.cell(row, 0).isEmpty();
+    if (row < 1 || row >= source.rowCount()) {
+        return false;
+    }
+    const QStringList cells = source.row(row);
+    return std::any_of(cells.cbegin(), cells.cend(),
+                       [](const QString& cell) { return !cell.trimmed().isEmpty(); });
 }
 
 bool TFrmMain::storeMovedRecord(int target)
