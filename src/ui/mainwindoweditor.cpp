@@ -549,8 +549,9 @@ void TFrmMain::CopyRecord(int listIndex)
 
     const CopyResult copy =
         copyRecordRow(list, source, m_paths.dataFolder(), QDateTime::currentDateTime());
-    reloadGrid(listIndex, grid->currentListRow());
-    grid->selectListRow(copy.row);
+    // The copy's row becomes current without the row change showing it, so
+    // it is shown (and anything wrong in it reported) once.
+    reloadGrid(listIndex, copy.row);
     if (grid->currentListRow() != copy.row || listIndex != activeList()) {
         return;
     }

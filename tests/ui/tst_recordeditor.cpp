@@ -141,6 +141,7 @@ private Q_SLOTS:
     void storeKeepsWhatTheEditorCouldNotShow();
     void newRecordStoredOnLeavingShowsTheChosenRow();
     void newRecordStartsFromTheDefaults();
+    void copyOfARecordWithABadAmount();
 };
 
 void TestRecordEditor::initTestCase()
@@ -682,6 +683,29 @@ void TestRecordEditor::newRecordStartsFromTheDefaults()
     QVERIFY(!p.e->VLEFunction->isF0Locked());
     QCOMPARE(p.e->SEAnz->value(), 1);
     QVERIFY(p.e->PanelAdress->isHidden());
+}
+
+void TestRecordEditor::copyOfARecordWithABadAmount()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Preis", "zwölf"},
+                                    {"Katalogwert", "12,5"}})});
+    p.start();
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 1);
+    QCOMPARE(p.e->EdtCatWorth->storedText(), QStringLiteral("12,5"));
+
+    p.prompts.answerNext(true);
+    p.main->ActCopyItem->trigger();
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 2); // the copy, once
+    const ItemList stored = readLokList(p.data());
+    QCOMPARE(stored.rowCount(), 3);
+    QCOMPARE(cellOf(stored, 2, QStringLiteral("Preis")), QStringLiteral("zwölf"));
+    QCOMPARE(cellOf(stored, 2, QStringLiteral("Katalogwert")), QStringLiteral("12,5"));
 }
 
 QTEST_MAIN(TestRecordEditor)
