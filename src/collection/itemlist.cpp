@@ -72,7 +72,11 @@ void ItemList::setCell(int row, int column, const QString& text)
     if (row >= rowCount()) {
         setRowCount(row + 1);
     }
-    m_rows[row][column] = text;
+    QString& cell = m_rows[row][column];
+    if (cell != text) {
+        cell = text;
+        m_sameAsFile.clear();
+    }
 }
 
 void ItemList::setRow(int row, const QStringList& cells)
@@ -85,6 +89,9 @@ void ItemList::setRow(int row, const QStringList& cells)
 void ItemList::setRowCount(int rows)
 {
     rows = qMax(rows, 0);
+    if (rows != rowCount()) {
+        m_sameAsFile.clear();
+    }
     while (rowCount() > rows) {
         m_rows.removeLast();
     }
@@ -96,6 +103,9 @@ void ItemList::setRowCount(int rows)
 void ItemList::setColumnCount(int columns)
 {
     columns = qMax(columns, 0);
+    if (columns != m_columnCount) {
+        m_sameAsFile.clear();
+    }
     for (QStringList& cells : m_rows) {
         cells.resize(columns);
     }
@@ -108,12 +118,14 @@ void ItemList::insertRow(int at)
     QStringList cells;
     cells.resize(m_columnCount);
     m_rows.insert(at, cells);
+    m_sameAsFile.clear();
 }
 
 void ItemList::removeRow(int row)
 {
     if (row >= 0 && row < rowCount()) {
         m_rows.removeAt(row);
+        m_sameAsFile.clear();
     }
 }
 

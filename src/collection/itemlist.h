@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,13 @@ public:
     void removeRow(int row);
     void appendRow() { insertRow(rowCount()); }
 
+    // The bytes of a list file that, read into this list, would leave it as
+    // it is: set by reading them and by writing them without loss; every
+    // change to the list's cells, rows or columns drops them. Empty when
+    // there are none.
+    const QByteArray& sameAsFileBytes() const { return m_sameAsFile; }
+    void setSameAsFileBytes(const QByteArray& bytes) const { m_sameAsFile = bytes; }
+
     bool isWriteBlocked() const { return !m_blockReason.isEmpty(); }
     const QString& writeBlockReason() const { return m_blockReason; }
     void blockWrites(const QString& reason) { m_blockReason = reason; }
@@ -63,6 +71,9 @@ private:
     int m_columnCount = 0;
     QList<QStringList> m_rows;
     QString m_blockReason;
+    // Knowledge about the list, not part of its content: kept up to date by
+    // const writers too.
+    mutable QByteArray m_sameAsFile;
 };
 
 } // namespace vm

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace vm {
@@ -29,11 +30,18 @@ void readListFileContent(ItemList& list, const QByteArray& content)
             if (tab < 0) {
                 tab = line.size();
             }
-            list.setCell(j, column, line.sliced(start, tab - start).toString());
+            // A list read again mostly finds its cells unchanged: those keep
+            // their text instead of being copied anew.
+            const QStringView field = line.sliced(start, tab - start);
+            if (column >= list.columnCount() || QStringView(list.cell(j, column)) != field) {
+                list.setCell(j, column, field.toString());
+            }
             ++column;
             start = tab + 1;
         }
     }
+    // Reading the same bytes again sets the same cells to the same texts.
+    list.setSameAsFileBytes(content);
 }
 
 Status LoadListFile(ItemList& list, const QString& path)
@@ -49,42 +57,82 @@ Status LoadListFile(ItemList& list, const QString& path)
                 .arg(QDir::toNativeSeparators(path)));
         return status;
     }
-    readListFileContent(list, content);
+    // The file as the list was last read from or written to it, and the list
+    // unchanged since: reading would change nothing.
+    if (content.isEmpty() || content != list.sameAsFileBytes()) {
+        readListFileContent(list, content);
+    }
     list.allowWrites();
     return Status::success();
 }
 
-QByteArray listFileContent(const ItemList& list)
+namespace {
+
+// The list file's bytes; lossless is cleared when reading them would not give
+// the list back (a cell with a TAB, CR, LF or NUL, or a character the code page
+// lacks).
+QByteArray encodeList(const ItemList& list, bool& lossless)
 {
-    // One pass into a buffer sized once: every cell at most one byte per
-    // UTF-16 unit, plus a TAB per cell and CR LF per line.
-    qsizetype capacity = 0;
-    for (int r = 0; r < list.rowCount(); ++r) {
-        for (const QString& text : list.row(r)) {
-            capacity += text.size() + 1;
+    // One pass over the cells into a buffer that grows when needed: a cell
+    // takes at most one byte per UTF-16 unit, plus its TAB; a line its CR LF.
+    QByteArray bytes(qsizetype(list.rowCount()) * (qsizetype(list.columnCount()) * 8 + 2),
+                     Qt::Uninitialized);
+    qsizetype used = 0;
+    const auto reserve = [&bytes, &used](qsizetype more) {
+        if (bytes.size() - used < more) {
+            bytes.resize(std::max(bytes.size() * 2, used + more));
         }
-        capacity += 2;
-    }
-    QByteArray bytes(capacity, Qt::Uninitialized);
-    char* out = bytes.data();
+        return bytes.data() + used;
+    };
     for (int r = 0; r < list.rowCount(); ++r) {
         for (const QString& text : list.row(r)) {
-            const qsizetype n = encodeWindows1252Into(out, text);
-            // The format has no escape for these: a TAB, CR or LF inside a
-            // cell would break the rows, so it is written as a blank.
-            for (qsizetype i = 0; i < n; ++i) {
-                if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n') {
-                    out[i] = ' ';
+            const qsizetype size = text.size();
+            char* const out = reserve(size + 1);
+            const char16_t* const src = reinterpret_cast<const char16_t*>(text.constData());
+            // Printable ASCII but "?" is its own byte and reads back as it is.
+            qsizetype n = 0;
+            while (n < size && src[n] >= 0x20 && src[n] < 0x7F && src[n] != u'?') {
+                out[n] = char(src[n]);
+                ++n;
+            }
+            if (n < size) {
+                const qsizetype plain = n;
+                n += encodeWindows1252Into(out + plain, QStringView(text).sliced(plain));
+                if (n != size) {
+                    lossless = false; // a surrogate pair became one "?"
+                }
+                // The format has no escape for these: a TAB, CR or LF inside a
+                // cell would break the rows, so it is written as a blank.
+                for (qsizetype i = plain; i < n; ++i) {
+                    const char c = out[i];
+                    if (c == '\t' || c == '\r' || c == '\n') {
+                        out[i] = ' ';
+                        lossless = false;
+                    } else if (c == '\0' || (c == '?' && src[i] != u'?')) {
+                        // A NUL ends the text when read; "?" stands for a
+                        // character the code page lacks.
+                        lossless = false;
+                    }
                 }
             }
-            out += n;
-            *out++ = '\t';
+            out[n] = '\t';
+            used += n + 1;
         }
-        *out++ = '\r';
-        *out++ = '\n';
+        char* const out = reserve(2);
+        out[0] = '\r';
+        out[1] = '\n';
+        used += 2;
     }
-    bytes.truncate(out - bytes.data());
+    bytes.truncate(used);
     return bytes;
+}
+
+} // namespace
+
+QByteArray listFileContent(const ItemList& list)
+{
+    bool lossless = true;
+    return encodeList(list, lossless);
 }
 
 Status SaveListFile(const ItemList& list, const QString& path)
@@ -92,7 +140,13 @@ Status SaveListFile(const ItemList& list, const QString& path)
     if (list.isWriteBlocked()) {
         return Status::failure(list.writeBlockReason());
     }
-    return writeFileAtomically(path, listFileContent(list));
+    bool lossless = true;
+    const QByteArray bytes = encodeList(list, lossless);
+    const Status status = writeFileAtomically(path, bytes);
+    if (status && lossless) {
+        list.setSameAsFileBytes(bytes);
+    }
+    return status;
 }
 
 void ApplyColumnLayout(ItemList& list)

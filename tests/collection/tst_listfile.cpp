@@ -37,6 +37,8 @@ private Q_SLOTS:
     void oldAndWideFilesTakeTheLayout();
     void roundTripKeepsEveryByte();
     void cellBreaksAreWrittenAsBlanks();
+    void readingAgainGivesTheFile_data();
+    void readingAgainGivesTheFile();
     void unreadableFileBlocksWrites();
     void failedWriteKeepsPreviousFile();
     void nextNumber_data();
@@ -200,6 +202,151 @@ void TestListFile::cellBreaksAreWrittenAsBlanks()
     QCOMPARE(back.rowCount(), 2);
     QCOMPARE(back.cell(1, 2), QStringLiteral("Bahnhof mit  Dach und Tür"));
     QCOMPARE(back.cell(1, 3), QString());
+}
+
+namespace {
+
+// What happens between writing the list (and perhaps reading it back) and
+// reading its file again.
+enum class Between {
+    Nothing,
+    FileEditedOutside, // same length, one cell different
+    CellChanged,
+    RowSet,
+    RowsCut,
+    RowInserted,
+    RowRemoved,
+    ColumnsCut,
+    TabWritten,       // a cell with a TAB was written
+    NoCodePageChar,   // a cell with a character Windows-1252 lacks was written
+    SurrogateWritten, // a character beyond U+FFFF
+    NulWritten,
+};
+
+} // namespace
+
+void TestListFile::readingAgainGivesTheFile_data()
+{
+    QTest::addColumn<int>("between");
+    QTest::addColumn<bool>("readFirst");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expected");
+
+    const struct {
+        const char* name;
+        Between between;
+        int row;
+        int column;
+        const char16_t* expected;
+    } cases[] = {
+        {"nothing", Between::Nothing, 1, 2, u"Bügelfalte €"},
+        {"file edited outside", Between::FileEditedOutside, 1, 1, u"Diesellok"},
+        {"cell changed", Between::CellChanged, 1, 1, u"Dampflok"},
+        {"row set", Between::RowSet, 2, 1, u"E-Lok"},
+        {"rows cut", Between::RowsCut, 3, 1, u"Triebwagen"},
+        {"row inserted", Between::RowInserted, 1, 1, u"Dampflok"},
+        {"row removed", Between::RowRemoved, 1, 1, u"Dampflok"},
+        {"columns cut", Between::ColumnsCut, 2, 20, u"1962"},
+        {"TAB written", Between::TabWritten, 1, 2, u"vorne hinten"},
+        {"no code page char", Between::NoCodePageChar, 1, 2, u"Lok ? 1"},
+        {"surrogate", Between::SurrogateWritten, 1, 2, u"Lok ? 1"},
+        {"NUL", Between::NulWritten, 1, 2, u"Lok "},
+    };
+    for (const auto& c : cases) {
+        for (const bool readFirst : {false, true}) {
+            QTest::addRow("%s, %s", c.name, readFirst ? "read back" : "written")
+                << int(c.between) << readFirst << c.row << c.column
+                << QString::fromUtf16(c.expected);
+        }
+    }
+}
+
+// A list keeps what reading its file would give; whatever happened to the list
+// or the file since, reading the file again must give the same list as a
+// reading that starts from scratch.
+void TestListFile::readingAgainGivesTheFile()
+{
+    QFETCH(int, between);
+    QFETCH(bool, readFirst);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, expected);
+
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    const QStringList kinds = {QStringLiteral("Dampflok"), QStringLiteral("E-Lok"),
+                               QStringLiteral("Triebwagen")};
+    for (int r = 1; r <= 3; ++r) {
+        list.setCell(r, 0, FormatRecordNumber(r));
+        list.setCell(r, 1, kinds[r - 1]);
+        list.setCell(r, 20, QString::number(1960 + r));
+    }
+    list.setCell(1, 2, QStringLiteral("Bügelfalte €"));
+    const QString path = m_dir.filePath(QStringLiteral("again.csv"));
+
+    const auto writeWith = [&](const QString& text) {
+        list.setCell(1, 2, text);
+        QVERIFY(SaveListFile(list, path).ok());
+    };
+    QVERIFY(SaveListFile(list, path).ok());
+    if (readFirst) {
+        QVERIFY(LoadListFile(list, path).ok());
+        ApplyColumnLayout(list);
+    }
+
+    switch (Between(between)) {
+    case Between::Nothing:
+        break;
+    case Between::FileEditedOutside: {
+        QByteArray bytes = readBytes(path);
+        QVERIFY(bytes.contains("Dampflok"));
+        writeBytes(path, bytes.replace("Dampflok", "Diesellok").replace("1961", "961"));
+        break;
+    }
+    case Between::CellChanged:
+        list.setCell(1, 1, QStringLiteral("Kesselwagen"));
+        break;
+    case Between::RowSet:
+        list.setRow(2, {QStringLiteral("0002"), QStringLiteral("Schienenbus")});
+        break;
+    case Between::RowsCut:
+        list.setRowCount(2);
+        break;
+    case Between::RowInserted:
+        list.insertRow(1);
+        break;
+    case Between::RowRemoved:
+        list.removeRow(1);
+        break;
+    case Between::ColumnsCut:
+        list.setColumnCount(5);
+        break;
+    case Between::TabWritten:
+        writeWith(QStringLiteral("vorne\thinten"));
+        break;
+    case Between::NoCodePageChar:
+        writeWith(QStringLiteral("Lok \u03A9 1"));
+        break;
+    case Between::SurrogateWritten:
+        writeWith(QStringLiteral("Lok \U0001F682 1"));
+        break;
+    case Between::NulWritten:
+        writeWith(QStringLiteral("Lok ") + QChar(u'\0') + QStringLiteral("1"));
+        break;
+    }
+
+    ItemList fromScratch = list;
+    readListFileContent(fromScratch, readBytes(path));
+    ApplyColumnLayout(fromScratch);
+
+    QVERIFY(LoadListFile(list, path).ok());
+    ApplyColumnLayout(list);
+    QCOMPARE(list.cell(row, column), expected);
+    QCOMPARE(list.rowCount(), fromScratch.rowCount());
+    QCOMPARE(list.columnCount(), fromScratch.columnCount());
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QCOMPARE(list.row(r), fromScratch.row(r));
+    }
 }
 
 void TestListFile::unreadableFileBlocksWrites()
