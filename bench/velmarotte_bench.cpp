@@ -1,25 +1,34 @@
-// Times reading and writing a vehicle list file of 10,000 records against the
-// plain file work on the same bytes, and prints how many times slower the list
-// code is than that baseline.
+// Times reading and writing a vehicle list file of 10,000 records, storing one
+// record in it, and the list totals, each against the plain work on the same
+// bytes or cells, and prints how many times slower the list code is than that
+// baseline.
 
 #include "sampledata.h"
 
+#include "collection/collection.h"
 #include "collection/itemlist.h"
 #include "collection/listfile.h"
+#include "collection/record.h"
 #include "collection/totals.h"
 #include "common/atomicfile.h"
+#include "common/programpaths.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTime>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -28,6 +37,12 @@
 namespace {
 
 constexpr int kRecords = 10000;
+// The record BM_Store stores: one in the middle of the list, so that finding
+// its row by number passes half of the rows.
+constexpr int kStoredRow = kRecords / 2;
+// BM_Store stores the record with these prices in turn, so that every store
+// really changes the list file but never its length.
+const char16_t* const kStorePrices[] = {u"123,45", u"678,90"};
 
 // What every benchmark works on; set up once before the benchmarks run.
 struct Fixture {
@@ -36,6 +51,21 @@ struct Fixture {
     QString baselinePath; // target of BM_SaveBaseline
     vm::ItemList loaded;  // the list as read from listPath
     QByteArray content;   // listFileContent(loaded)
+
+    // BM_Store: a program folder with the list as its locomotive list in
+    // DATA, read as the program reads it at start-up.
+    std::unique_ptr<vm::Collection> collection;
+    vm::Record record; // the record in kStoredRow with its settings
+    QByteArray description;
+    QDateTime storeTime;
+    QString descriptionPath;
+    QString settingsPath;
+    QByteArray settings;   // the record settings file as a store writes it
+    QByteArray storedList; // the list file as a store writes it
+    // BM_StoreBaseline's targets.
+    QString descriptionBaselinePath;
+    QString settingsBaselinePath;
+    QString listBaselinePath;
 };
 
 Fixture* g_fixture = nullptr;
@@ -136,6 +166,82 @@ void BM_SaveAtomicOnly(benchmark::State& state)
     }
 }
 
+// Storing a record as the editor does after an edit, and the Art filter's
+// re-read of the list that follows: the list file read again, the record's row
+// found by its number, description and record settings files written, the
+// whole list written atomically, and the list file read once more.
+void BM_Store(benchmark::State& state)
+{
+    vm::Collection& collection = *g_fixture->collection;
+    vm::ItemList& list = collection.list(vm::ListLok);
+    const QString listPath = collection.listFilePath(vm::ListLok);
+    const QString dataFolder = collection.paths().dataFolder();
+    vm::Record record = g_fixture->record;
+    int turn = 0;
+    for (auto _ : state) {
+        record.price = QString::fromUtf16(kStorePrices[turn++ % 2]);
+        const vm::StoreResult result =
+            vm::storeRecord(list, listPath, dataFolder, record, false, false,
+                            g_fixture->description, g_fixture->storeTime);
+        if (!result.status) {
+            state.SkipWithError(result.status.message().toStdString().c_str());
+            break;
+        }
+        if (result.targetRow != kStoredRow || result.wasNew) {
+            state.SkipWithError("record stored into the wrong row");
+            break;
+        }
+        if (const vm::Status status = collection.reload(vm::ListLok); !status) {
+            state.SkipWithError(status.message().toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+bool readPlainly(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+bool writePlainly(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The file work of BM_Store done plainly: the list file and the record
+// settings file read, as many bytes as the description, the settings and the
+// list file hold written to plain files in one piece each, and the list file
+// read again.
+void BM_StoreBaseline(benchmark::State& state)
+{
+    const QString listPath = g_fixture->collection->listFilePath(vm::ListLok);
+    QByteArray listBytes;
+    QByteArray settingsBytes;
+    QByteArray reread;
+    for (auto _ : state) {
+        if (!readPlainly(listPath, listBytes) ||
+            !readPlainly(g_fixture->settingsPath, settingsBytes) ||
+            !writePlainly(g_fixture->descriptionBaselinePath, g_fixture->description) ||
+            !writePlainly(g_fixture->settingsBaselinePath, g_fixture->settings) ||
+            !writePlainly(g_fixture->listBaselinePath, g_fixture->storedList) ||
+            !readPlainly(listPath, reread)) {
+            state.SkipWithError("baseline files cannot be read or written");
+            break;
+        }
+        benchmark::DoNotOptimize(listBytes);
+        benchmark::DoNotOptimize(settingsBytes);
+        benchmark::DoNotOptimize(reread);
+    }
+}
+
 // Count and sums of the list as the status bar shows them.
 void BM_Totals(benchmark::State& state)
 {
@@ -145,19 +251,22 @@ void BM_Totals(benchmark::State& state)
     }
 }
 
-// Touches the same three cells of every row and only adds their lengths.
+// Reads the same cells of every row as the totals ("#", "Anzahl",
+// "Katalogwert", "Preis") and only adds up their characters: the least any
+// reading of those texts costs, their memory included.
 void BM_TotalsBaseline(benchmark::State& state)
 {
     const vm::ItemList& list = g_fixture->loaded;
-    const int columns[] = {vm::ColumnByHeader(list, QStringLiteral("Anzahl")),
+    const int columns[] = {0, vm::ColumnByHeader(list, QStringLiteral("Anzahl")),
                            vm::ColumnByHeader(list, QStringLiteral("Katalogwert")),
                            vm::ColumnByHeader(list, QStringLiteral("Preis"))};
     for (auto _ : state) {
-        qsizetype sum = 0;
+        unsigned sum = 0;
         for (int r = 1; r < list.rowCount(); ++r) {
-            sum += list.cell(r, 0).size();
             for (int c : columns) {
-                sum += list.cell(r, c).size();
+                for (QChar ch : list.cell(r, c)) {
+                    sum += ch.unicode();
+                }
             }
         }
         benchmark::DoNotOptimize(sum);
@@ -169,6 +278,8 @@ BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAtomicOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsBaseline)->Unit(benchmark::kMillisecond);
 
@@ -278,6 +389,85 @@ bool prepare(Fixture& fixture, const QTemporaryDir& dir)
     return true;
 }
 
+// Sets up the program folder for BM_Store and stores the record once, so that
+// its record settings file exists; checks that the store wrote what the list
+// holds and the price it was given.
+bool prepareStore(Fixture& fixture, const QTemporaryDir& dir)
+{
+    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    const vm::ProgramPaths paths =
+        vm::ProgramPaths::fromExecutable(QDir(programFolder).filePath(QStringLiteral("VM.EXE")));
+    fixture.collection = std::make_unique<vm::Collection>(paths);
+    vm::Collection& collection = *fixture.collection;
+    collection.createDataFolder();
+    const QString listPath = collection.listFilePath(vm::ListLok);
+    if (const vm::Status status = vm::writeFileAtomically(listPath, fixture.content); !status) {
+        std::fprintf(stderr, "%s\n", qPrintable(status.message()));
+        return false;
+    }
+    if (const QStringList errors = collection.loadAll(); !errors.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(errors.join(u'\n')));
+        return false;
+    }
+
+    vm::ItemList& list = collection.list(vm::ListLok);
+    fixture.record = vm::recordFromRow(list, kStoredRow);
+    if (fixture.record.descriptionFile.isEmpty()) {
+        // Every record but a few has one; this one gets it from its first store.
+        fixture.record.descriptionFile = QStringLiteral("DESC-20240301-090000.txt");
+    }
+    fixture.record.functions[0] = QStringLiteral("Licht");
+    fixture.record.functions[5] = QStringLiteral("Rangiergang");
+    fixture.record.functions[8] = QStringLiteral("Pfeife");
+    fixture.record.sound = true;
+    fixture.record.led = true;
+    // A description of a few paragraphs, as the editor writes it.
+    QByteArray description = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
+                             "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    for (int line = 1; line <= 12; ++line) {
+        description += "Gekauft auf der B\\'f6rse, Zustand laut Verk\\'e4ufer gut; Zeile " +
+                       QByteArray::number(line) + ".\\par\r\n";
+    }
+    fixture.description = description + "}\r\n";
+    fixture.storeTime = QDateTime(QDate(2024, 3, 1), QTime(9, 0, 0));
+
+    fixture.record.price = QString::fromUtf16(kStorePrices[1]);
+    const vm::StoreResult result =
+        vm::storeRecord(list, listPath, paths.dataFolder(), fixture.record, false, false,
+                        fixture.description, fixture.storeTime);
+    if (!result.status || result.targetRow != kStoredRow || result.wasNew) {
+        std::fprintf(stderr, "first store failed: %s\n", qPrintable(result.status.message()));
+        return false;
+    }
+    QByteArray& stored = fixture.storedList;
+    if (!readPlainly(listPath, stored) || stored != vm::listFileContent(list) ||
+        list.rowCount() != kRecords + 1 ||
+        list.cell(kStoredRow, vm::ColumnByHeader(list, QStringLiteral("Preis"))) !=
+            fixture.record.price) {
+        std::fprintf(stderr, "first store did not write the list as expected\n");
+        return false;
+    }
+
+    fixture.descriptionPath = QDir(paths.dataFolder()).filePath(fixture.record.descriptionFile);
+    fixture.settingsPath =
+        QDir(paths.dataFolder()).filePath(vm::settingsFileName(fixture.record.descriptionFile));
+    QByteArray description2;
+    if (!readPlainly(fixture.descriptionPath, description2) ||
+        description2 != fixture.description ||
+        !readPlainly(fixture.settingsPath, fixture.settings) || fixture.settings.isEmpty()) {
+        std::fprintf(stderr, "first store did not write the record's files\n");
+        return false;
+    }
+    fixture.descriptionBaselinePath = dir.filePath(QStringLiteral("BASELINE-DESC.txt"));
+    fixture.settingsBaselinePath = dir.filePath(QStringLiteral("BASELINE-CFG.txt"));
+    fixture.listBaselinePath = dir.filePath(QStringLiteral("BASELINE-LIST.CSV"));
+    std::printf("store: record %s, description %lld bytes, record settings %lld bytes\n",
+                qPrintable(fixture.record.number),
+                static_cast<long long>(fixture.description.size()),
+                static_cast<long long>(fixture.settings.size()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,7 +483,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Fixture fixture;
-    if (!prepare(fixture, dir)) {
+    if (!prepare(fixture, dir) || !prepareStore(fixture, dir)) {
         return 1;
     }
     g_fixture = &fixture;
@@ -312,6 +502,8 @@ int main(int argc, char** argv)
     printRatio(reporter, "save", "BM_Save", "BM_SaveBaseline");
     // What the list writer adds on top of the atomic replace.
     printRatio(reporter, "save-over-atomic", "BM_Save", "BM_SaveAtomicOnly");
+    printRatio(reporter, "store", "BM_Store", "BM_StoreBaseline");
     printRatio(reporter, "totals", "BM_Totals", "BM_TotalsBaseline");
+    fixture.collection.reset();
     return 0;
 }
