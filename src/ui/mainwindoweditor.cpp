@@ -627,10 +627,12 @@ void TFrmMain::RenumberList(int listIndex)
 
 void TFrmMain::FormClose()
 {
-    AskSaveChanges(activeList());
+    // The display window stays on top of the others: out of the way before
+    // the question about unsaved changes.
     if (m_displayWindow) {
         m_displayWindow->close();
     }
+    AskSaveChanges(activeList());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)
