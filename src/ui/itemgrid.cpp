@@ -54,6 +54,9 @@ ItemGrid::ItemGrid(ItemListModel* model, Layout layout, QWidget* parent)
     rows->setHighlightSections(true);
     // The "#" column reacts to no click.
     rows->setSectionsClickable(false);
+    // Wide enough for a four-digit number, so the "#" column stays in view
+    // on a list whose only row has no number yet.
+    rows->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 10);
 
     QHeaderView* columns = horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);

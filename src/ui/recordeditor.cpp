@@ -295,6 +295,9 @@ QWidget* RecordEditor::buildModelPage(QWidget* parent)
     decoder->setColumnStretch(1, 1);
     decoder->setColumnStretch(3, 1);
     column->addWidget(PanelDecoder, 1);
+    // Takes the room of the decoder panel where that is hidden (accessories),
+    // so the fields stay at the top.
+    column->addStretch(0);
 
     scroll->setWidget(panel);
     fillAddressList();
