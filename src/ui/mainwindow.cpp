@@ -123,7 +123,7 @@ void TFrmMain::setFilterWindow(TFrmFilter* window)
 
 void TFrmMain::createActions()
 {
-    struct Spec {
+    struct ActionDef {
         QAction** action;
         const char* name;
         const char* text;
@@ -132,7 +132,7 @@ void TFrmMain::createActions()
         int helpTopic;
         bool enabled;
     };
-    const Spec specs[] = {
+    const ActionDef definitions[] = {
         {&ActNewDataSet, "ActNewDataSet", "&Neu", "Neuen Datensatz anlegen und erfassen", "new", 4,
          true},
         {&ActSaveDataSet, "ActSaveDataSet", "&Speichern",
@@ -166,20 +166,20 @@ void TFrmMain::createActions()
         {&ActShowHideItemList, "ActShowHideItemList", "Liste ausblenden",
          "Listenansicht ausblenden/einblenden", "showhide_list", 19, true},
     };
-    for (const Spec& spec : specs) {
-        auto* action = new QAction(QString::fromUtf8(spec.text), this);
-        if (*spec.icon) {
-            action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(spec.icon)));
+    for (const ActionDef& def : definitions) {
+        auto* action = new QAction(QString::fromUtf8(def.text), this);
+        if (*def.icon) {
+            action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(def.icon)));
         }
-        action->setObjectName(QString::fromLatin1(spec.name));
-        action->setToolTip(QString::fromUtf8(spec.hint));
-        action->setStatusTip(QString::fromUtf8(spec.hint).section(u'\n', 0, 0));
-        if (spec.helpTopic >= 0) {
-            action->setProperty("helpTopic", spec.helpTopic);
+        action->setObjectName(QString::fromLatin1(def.name));
+        action->setToolTip(QString::fromUtf8(def.hint));
+        action->setStatusTip(QString::fromUtf8(def.hint).section(u'\n', 0, 0));
+        if (def.helpTopic >= 0) {
+            action->setProperty("helpTopic", def.helpTopic);
         }
-        action->setEnabled(spec.enabled);
+        action->setEnabled(def.enabled);
         addAction(action);
-        *spec.action = action;
+        *def.action = action;
     }
     ActSaveDataSet->setShortcut(QKeySequence::Save);
     ActNewDataSet->setShortcut(QKeySequence::New);
