@@ -85,6 +85,11 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
         return bytes.data() + used;
     };
     for (int r = 0; r < list.rowCount(); ++r) {
+        // The cells' texts lie apart in memory: ask for all of a row's at
+        // once rather than waiting for each in turn.
+        for (const QString& text : list.row(r)) {
+            __builtin_prefetch(text.constData());
+        }
         for (const QString& text : list.row(r)) {
             const qsizetype size = text.size();
             char* const out = reserve(size + 1);
