@@ -103,9 +103,11 @@ void ItemList::setRowCount(int rows)
 void ItemList::setColumnCount(int columns)
 {
     columns = qMax(columns, 0);
-    if (columns != m_columnCount) {
-        m_sameAsFile.clear();
+    // Every row has m_columnCount cells: nothing to do when that stays.
+    if (columns == m_columnCount) {
+        return;
     }
+    m_sameAsFile.clear();
     for (QStringList& cells : m_rows) {
         cells.resize(columns);
     }
