@@ -87,9 +87,11 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
     for (int r = 0; r < list.rowCount(); ++r) {
         // The cells' texts lie apart in memory: ask for all of a row's at
         // once rather than waiting for each in turn.
+#if defined(__GNUC__) || defined(__clang__)
         for (const QString& text : list.row(r)) {
             __builtin_prefetch(text.constData());
         }
+#endif
         for (const QString& text : list.row(r)) {
             const qsizetype size = text.size();
             char* const out = reserve(size + 1);
