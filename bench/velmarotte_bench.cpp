@@ -129,10 +129,20 @@ void BM_LoadBaseline(benchmark::State& state)
     }
 }
 
+// The first write of a list read from its file: every row is encoded. (A list
+// remembers the lines it wrote, so writing it again encodes only the rows
+// that changed; BM_Store measures that.) Each round writes a copy of the
+// list as read, which shares its cells but not what a write remembers.
 void BM_Save(benchmark::State& state)
 {
     for (auto _ : state) {
-        const vm::Status status = vm::SaveListFile(g_fixture->loaded, g_fixture->savePath);
+        state.PauseTiming();
+        auto list = std::make_unique<vm::ItemList>(g_fixture->loaded);
+        state.ResumeTiming();
+        const vm::Status status = vm::SaveListFile(*list, g_fixture->savePath);
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
         if (!status) {
             state.SkipWithError(status.message().toStdString().c_str());
             break;
@@ -378,7 +388,8 @@ bool prepare(Fixture& fixture, const QTemporaryDir& dir)
         }
     }
 
-    fixture.content = vm::listFileContent(fixture.loaded);
+    // Encoded from a copy, so the list as read keeps no written lines.
+    fixture.content = vm::listFileContent(vm::ItemList(fixture.loaded));
     QFile file(fixture.listPath);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != fixture.content) {
         std::fprintf(stderr, "list file does not hold the bytes of the list\n");

@@ -76,7 +76,27 @@ void ItemList::setCell(int row, int column, const QString& text)
     if (cell != text) {
         cell = text;
         m_sameAsFile.clear();
+        if (row < m_writtenLines.size()) {
+            m_writtenLines[row].clear();
+        }
     }
+}
+
+void ItemList::setWrittenLine(int row, const QByteArray& line) const
+{
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    if (m_writtenLines.size() != m_rows.size()) {
+        m_writtenLines = QList<QByteArray>(m_rows.size());
+    }
+    m_writtenLines[row] = line;
+}
+
+void ItemList::forgetFileBytes()
+{
+    m_sameAsFile.clear();
+    m_writtenLines.clear();
 }
 
 void ItemList::setRow(int row, const QStringList& cells)
@@ -90,7 +110,7 @@ void ItemList::setRowCount(int rows)
 {
     rows = qMax(rows, 0);
     if (rows != rowCount()) {
-        m_sameAsFile.clear();
+        forgetFileBytes();
     }
     while (rowCount() > rows) {
         m_rows.removeLast();
@@ -107,7 +127,7 @@ void ItemList::setColumnCount(int columns)
     if (columns == m_columnCount) {
         return;
     }
-    m_sameAsFile.clear();
+    forgetFileBytes();
     for (QStringList& cells : m_rows) {
         cells.resize(columns);
     }
@@ -120,14 +140,14 @@ void ItemList::insertRow(int at)
     QStringList cells;
     cells.resize(m_columnCount);
     m_rows.insert(at, cells);
-    m_sameAsFile.clear();
+    forgetFileBytes();
 }
 
 void ItemList::removeRow(int row)
 {
     if (row >= 0 && row < rowCount()) {
         m_rows.removeAt(row);
-        m_sameAsFile.clear();
+        forgetFileBytes();
     }
 }
 

@@ -61,12 +61,23 @@ public:
     const QByteArray& sameAsFileBytes() const { return m_sameAsFile; }
     void setSameAsFileBytes(const QByteArray& bytes) const { m_sameAsFile = bytes; }
 
+    // The line a row was last written as, while none of its cells changed,
+    // so that writing the list again encodes only the rows that did. Empty
+    // when not known; any change to the rows or columns forgets them all.
+    QByteArray writtenLine(int row) const
+    {
+        return m_writtenLines.size() == m_rows.size() ? m_writtenLines.value(row) : QByteArray();
+    }
+    void setWrittenLine(int row, const QByteArray& line) const;
+
     bool isWriteBlocked() const { return !m_blockReason.isEmpty(); }
     const QString& writeBlockReason() const { return m_blockReason; }
     void blockWrites(const QString& reason) { m_blockReason = reason; }
     void allowWrites() { m_blockReason.clear(); }
 
 private:
+    void forgetFileBytes();
+
     Layout m_layout;
     int m_columnCount = 0;
     QList<QStringList> m_rows;
@@ -74,6 +85,7 @@ private:
     // Knowledge about the list, not part of its content: kept up to date by
     // const writers too.
     mutable QByteArray m_sameAsFile;
+    mutable QList<QByteArray> m_writtenLines;
 };
 
 } // namespace vm

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace vm {
@@ -85,6 +86,14 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
         return bytes.data() + used;
     };
     for (int r = 0; r < list.rowCount(); ++r) {
+        const QByteArray written = list.writtenLine(r);
+        if (!written.isEmpty()) {
+            std::memcpy(reserve(written.size()), written.constData(), size_t(written.size()));
+            used += written.size();
+            continue;
+        }
+        const qsizetype lineStart = used;
+        bool lineLossless = true;
         // The cells' texts lie apart in memory: ask for all of a row's at
         // once rather than waiting for each in turn.
 #if defined(__GNUC__) || defined(__clang__)
@@ -106,7 +115,7 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
                 const qsizetype plain = n;
                 n += encodeWindows1252Into(out + plain, QStringView(text).sliced(plain));
                 if (n != size) {
-                    lossless = false; // a surrogate pair became one "?"
+                    lineLossless = false; // a surrogate pair became one "?"
                 }
                 // The format has no escape for these: a TAB, CR or LF inside a
                 // cell would break the rows, so it is written as a blank.
@@ -114,11 +123,11 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
                     const char c = out[i];
                     if (c == '\t' || c == '\r' || c == '\n') {
                         out[i] = ' ';
-                        lossless = false;
+                        lineLossless = false;
                     } else if (c == '\0' || (c == '?' && src[i] != u'?')) {
                         // A NUL ends the text when read; "?" stands for a
                         // character the code page lacks.
-                        lossless = false;
+                        lineLossless = false;
                     }
                 }
             }
@@ -129,6 +138,13 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
         out[0] = '\r';
         out[1] = '\n';
         used += 2;
+        // A line that lost something is encoded anew each time, so the loss
+        // is noticed on every write.
+        if (lineLossless) {
+            list.setWrittenLine(r, QByteArray(bytes.constData() + lineStart, used - lineStart));
+        } else {
+            lossless = false;
+        }
     }
     bytes.truncate(used);
     return bytes;

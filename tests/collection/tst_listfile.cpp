@@ -39,6 +39,8 @@ private Q_SLOTS:
     void cellBreaksAreWrittenAsBlanks();
     void readingAgainGivesTheFile_data();
     void readingAgainGivesTheFile();
+    void writingAgainGivesTheCells_data();
+    void writingAgainGivesTheCells();
     void unreadableFileBlocksWrites();
     void failedWriteKeepsPreviousFile();
     void nextNumber_data();
@@ -347,6 +349,75 @@ void TestListFile::readingAgainGivesTheFile()
     for (int r = 0; r < list.rowCount(); ++r) {
         QCOMPARE(list.row(r), fromScratch.row(r));
     }
+}
+
+void TestListFile::writingAgainGivesTheCells_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change :
+         {"nothing", "cell changed", "same text set again", "rows swapped",
+          "row inserted, last removed", "row removed", "rows cut", "rows grown", "columns cut",
+          "column grown", "TAB then plain text", "file edited outside and read"}) {
+        QTest::newRow(change) << QString::fromLatin1(change);
+    }
+}
+
+// A list written again after any change writes exactly what a list holding
+// the same cells, never written before, writes.
+void TestListFile::writingAgainGivesTheCells()
+{
+    QFETCH(QString, change);
+
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    for (int r = 1; r <= 3; ++r) {
+        list.setCell(r, 0, FormatRecordNumber(r));
+        list.setCell(r, 2, QStringLiteral("Reihe %1 \u00e4\u20ac").arg(r));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("twice.csv"));
+    QVERIFY(SaveListFile(list, path).ok());
+
+    if (change == QLatin1String("cell changed")) {
+        list.setCell(2, 2, QStringLiteral("Schienenbus"));
+    } else if (change == QLatin1String("same text set again")) {
+        list.setCell(2, 2, list.cell(2, 2));
+    } else if (change == QLatin1String("rows swapped")) {
+        const QStringList first = list.row(1);
+        list.setRow(1, list.row(3));
+        list.setRow(3, first);
+    } else if (change == QLatin1String("row inserted, last removed")) {
+        // The row count stays: every row below the new one moved.
+        list.insertRow(1);
+        list.removeRow(list.rowCount() - 1);
+    } else if (change == QLatin1String("row removed")) {
+        list.removeRow(1);
+    } else if (change == QLatin1String("rows cut")) {
+        list.setRowCount(2);
+    } else if (change == QLatin1String("rows grown")) {
+        list.setRowCount(6);
+    } else if (change == QLatin1String("columns cut")) {
+        list.setColumnCount(3);
+    } else if (change == QLatin1String("column grown")) {
+        list.setCell(1, 26, QStringLiteral("neu"));
+    } else if (change == QLatin1String("TAB then plain text")) {
+        list.setCell(1, 2, QStringLiteral("vorne\thinten"));
+        QVERIFY(SaveListFile(list, path).ok());
+        list.setCell(1, 3, QStringLiteral("DB"));
+    } else if (change == QLatin1String("file edited outside and read")) {
+        QByteArray bytes = readBytes(path);
+        writeBytes(path, bytes.replace("Reihe 2", "Baureihe 2"));
+        QVERIFY(LoadListFile(list, path).ok());
+    } else {
+        QCOMPARE(change, QStringLiteral("nothing"));
+    }
+    QVERIFY(SaveListFile(list, path).ok());
+
+    ItemList fresh(list.layout());
+    for (int r = 0; r < list.rowCount(); ++r) {
+        for (int c = 0; c < list.columnCount(); ++c) {
+            fresh.setCell(r, c, list.cell(r, c));
+        }
+    }
+    QCOMPARE(readBytes(path), listFileContent(fresh));
 }
 
 void TestListFile::unreadableFileBlocksWrites()
