@@ -32,7 +32,7 @@ public:
 
 private:
     ItemList& m_list;
-    int m_rows = 0;    // the rows and columns the views know of
+    int m_rows = 0; // the rows and columns the views know of
     int m_columns = 0;
 };
 
