@@ -265,6 +265,11 @@ void TFrmMain::ShowRecord()
 
     Record record = recordFromRow(list, row);
     setRecordNumber(record.number);
+    // The keys of the record shown before go first: filling the fields runs
+    // the change handler, and its "Licht" on F0 must not make this record's
+    // light switchable.
+    e->VLEFunction->setValue(0, QString());
+    e->VLEFunction->clearValues(5, FunctionKeyTable::kKeyCount - 1);
     QStringList problems;
     for (const QString& text : e->fillFields(record)) {
         problems.append(
@@ -308,8 +313,6 @@ void TFrmMain::ShowRecord()
 
     m_descriptionFile.clear();
     m_descriptionUnread = false;
-    e->VLEFunction->setValue(0, QString());
-    e->VLEFunction->clearValues(5, FunctionKeyTable::kKeyCount - 1);
     e->ChkSound->setChecked(false);
     e->ChkHLA->setChecked(false);
     e->ChkLED->setChecked(false);

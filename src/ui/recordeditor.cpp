@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vm {
 
 namespace {
@@ -230,7 +232,9 @@ QWidget* RecordEditor::buildModelPage(QWidget* parent)
     ++row;
 
     SELength = named(new QSpinBox(panel), "SELength", QStringLiteral("Länge über Puffer in mm"));
-    SELength->setRange(0, 99999);
+    // No upper limit of its own: a longer length in a cell would otherwise be
+    // cut down to the limit when the record is stored.
+    SELength->setRange(0, std::numeric_limits<int>::max());
     SELength->setSuffix(QStringLiteral(" mm"));
     SEAnz = named(new QSpinBox(panel), "SEAnz", QStringLiteral("Anzahl"));
     SEAnz->setRange(1, 9999);

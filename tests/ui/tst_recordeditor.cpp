@@ -142,6 +142,8 @@ private Q_SLOTS:
     void newRecordStoredOnLeavingShowsTheChosenRow();
     void newRecordStartsFromTheDefaults();
     void copyOfARecordWithABadAmount();
+    void storingAnUntouchedRecordKeepsItsRow_data();
+    void storingAnUntouchedRecordKeepsItsRow();
 };
 
 void TestRecordEditor::initTestCase()
@@ -706,6 +708,127 @@ void TestRecordEditor::copyOfARecordWithABadAmount()
     QCOMPARE(stored.rowCount(), 3);
     QCOMPARE(cellOf(stored, 2, QStringLiteral("Preis")), QStringLiteral("zwölf"));
     QCOMPARE(cellOf(stored, 2, QStringLiteral("Katalogwert")), QStringLiteral("12,5"));
+}
+
+void TestRecordEditor::storingAnUntouchedRecordKeepsItsRow_data()
+{
+    // "header=text" pairs of the record under test (its description file is
+    // DESC-20240101-000002.txt), the name its record settings give F0, and the
+    // cells that showing the record changes on purpose.
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("f0");
+    QTest::addColumn<QStringList>("changed");
+    const QString attach =
+        QStringLiteral("Attach=DESC-20240101-000002.txt,lok.jpg,,@C:\\Teile\\x.pdf");
+    QTest::newRow("digital, every column") << QStringList{"Art=Dampf",
+                                                          "Baureihe=BR 01",
+                                                          "Bahnver.=DB",
+                                                          "Ep.=III",
+                                                          "Nenn=H0",
+                                                          "Hersteller=ROCO",
+                                                          "Artikel-Nr.=100",
+                                                          "Antr./Dec.=Lenz",
+                                                          "Adr.=78",
+                                                          "Licht=<>",
+                                                          "F1=Glocke",
+                                                          "F2=Rauch",
+                                                          "F3=Sanden",
+                                                          "F4=Kupplung",
+                                                          "Zust.=3",
+                                                          "OVP=X",
+                                                          attach,
+                                                          "Preis=129,5",
+                                                          "Datum=01.02.2003",
+                                                          "Baujahr=1939",
+                                                          "Katalogwert=1234,56",
+                                                          "Länge=245",
+                                                          "Anzahl=2",
+                                                          "Dig.Fmt.=DCC"}
+                                           << "Pfeife" << QStringList{};
+    QTest::newRow("fixed light after a record with Licht on F0")
+        << QStringList{"Art=Dampf", "Artikel-Nr.=100", "Antr./Dec.=Lenz", "Licht=>",
+                       "F1=Glocke", "Länge=0",         "Anzahl=1",        attach}
+        << "" << QStringList{};
+    QTest::newRow("own Licht on F0 makes the light switchable")
+        << QStringList{"Art=Dampf", "Artikel-Nr.=100", "Antr./Dec.=Lenz", "Licht=<>",
+                       "F1=Glocke", "Länge=0",         "Anzahl=1",        attach}
+        << "Licht" << QStringList{"Licht=F<>"};
+    QTest::newRow("analogue, no address")
+        << QStringList{"Art=Diesel", "Artikel-Nr.=200", "Antr./Dec.=Gleichstrom",
+                       "Adr.= ",     "Licht=[--]",      "F1=Glocke",
+                       "Länge=180",  "Anzahl=1",        attach}
+        << "Pfeife" << QStringList{};
+    QTest::newRow("texts that are no choices") << QStringList{"Art=Elektro",
+                                                              "Artikel-Nr.=300",
+                                                              "Bahnver.=DB AG",
+                                                              "Hersteller=Eigenbau",
+                                                              "Antr./Dec.=ESU LokPilot 5",
+                                                              "Adr.=1234",
+                                                              "Länge=212",
+                                                              "Anzahl=9999",
+                                                              attach}
+                                               << "Pfeife" << QStringList{};
+    QTest::newRow("length above five digits")
+        << QStringList{"Art=Triebwagen", "Artikel-Nr.=400", "Länge=123456", "Anzahl=1", attach}
+        << "Pfeife" << QStringList{};
+}
+
+void TestRecordEditor::storingAnUntouchedRecordKeepsItsRow()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, f0);
+    QFETCH(QStringList, changed);
+
+    Program p;
+    p.prepare();
+    const QDir data(p.data());
+    // The record shown before: no light symbol, "Licht" on F0, other keys,
+    // marks and digital format than the record under test.
+    test::writeBytes(data.filePath(QStringLiteral("DESC-20240101-000001.txt")), "Erste");
+    test::writeBytes(data.filePath(QStringLiteral("CFG-20240101-000001.txt")),
+                     "[Digital]\r\nFunction0=Licht\r\nFunction5=Glocke\r\n[Sound]\r\nSound=1\r\n");
+    test::writeBytes(data.filePath(QStringLiteral("DESC-20240101-000002.txt")), "Zweite");
+    QByteArray settings = "[Digital]\r\nFunction0=" + f0.toLatin1() + "\r\n";
+    for (int key = 5; key <= 20; ++key) {
+        settings += "Function" + QByteArray::number(key) + (key == 6 ? "=Rauch\r\n" : "=\r\n");
+    }
+    settings += "[Sound]\r\nSound=0\r\n[HLA]\r\nHLA=1\r\n[Light]\r\nLED=1\r\n[Misc]\r\nSET=0\r\n";
+    test::writeBytes(data.filePath(QStringLiteral("CFG-20240101-000002.txt")), settings);
+
+    QMap<QString, QString> record{{"#", "0002"}};
+    for (const QString& cell : cells) {
+        record.insert(cell.section(u'=', 0, 0), cell.section(u'=', 1));
+    }
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Diesel"},
+                                    {"Artikel-Nr.", "1"},
+                                    {"Antr./Dec.", "Lenz"},
+                                    {"F1", "Horn"},
+                                    {"Dig.Fmt.", "mfx"},
+                                    {"Attach", "DESC-20240101-000001.txt,"}}),
+                            lokRow(record)});
+    const QByteArray before = test::readBytes(data.filePath(kLok));
+    p.start();
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0001"));
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
+    QCOMPARE(p.main->saveState(), QString());
+
+    QVERIFY(p.main->ActSaveDataSet->isEnabled());
+    p.main->ActSaveDataSet->trigger();
+    QCOMPARE(p.main->saveState(), QString());
+    QVERIFY(p.prompts.asked().isEmpty());
+    for (const QString& cell : changed) {
+        record.insert(cell.section(u'=', 0, 0), cell.section(u'=', 1));
+    }
+    const ItemList stored = readLokList(p.data());
+    for (const QString& header : layoutHeaders(Layout::Vehicle)) {
+        QCOMPARE(cellOf(stored, 2, header), record.value(header.trimmed()));
+    }
+    if (changed.isEmpty()) {
+        QCOMPARE(test::readBytes(data.filePath(kLok)), before);
+    }
+    QCOMPARE(test::readBytes(data.filePath(QStringLiteral("CFG-20240101-000002.txt"))), settings);
 }
 
 QTEST_MAIN(TestRecordEditor)
