@@ -47,6 +47,28 @@ QString ReferenceTables::filePath(const char16_t* name) const
     return QDir(m_dataFolder).filePath(QString::fromUtf16(name));
 }
 
+void ReferenceTables::noteRead(const char16_t* fileName, const Status& status)
+{
+    const QString name = QString::fromUtf16(fileName);
+    m_unreadFiles.removeAll(name);
+    if (!status) {
+        m_unreadFiles.append(name);
+    }
+}
+
+Status ReferenceTables::writeTable(const char16_t* fileName, const QStringList& items) const
+{
+    const QString path = filePath(fileName);
+    if (m_unreadFiles.contains(QString::fromUtf16(fileName))) {
+        return Status::failure(
+            QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden. Damit ihr Inhalt nicht "
+                           "verloren geht, wird sie nicht überschrieben; neue Einträge werden "
+                           "nur bis zum Programmende angeboten.")
+                .arg(QDir::toNativeSeparators(path)));
+    }
+    return writeReferenceFile(path, items);
+}
+
 QStringList ReferenceTables::LoadReferenceTables()
 {
     QStringList errors;
@@ -62,6 +84,7 @@ QStringList ReferenceTables::LoadReferenceTables()
         QStringList names;
         const Status status = readReferenceFile(functionsPath, names);
         note(status);
+        noteRead(kFunctionFile, status);
         if (status) {
             functionNames = names; // in file order
         }
@@ -75,6 +98,7 @@ QStringList ReferenceTables::LoadReferenceTables()
         QStringList entries;
         const Status status = readReferenceFile(producerPath, entries);
         note(status);
+        noteRead(kProducerFile, status);
         for (const QString& entry : entries) {
             if (indexOfIgnoringCase(producers, entry) < 0) {
                 insertSorted(producers, entry);
@@ -99,6 +123,7 @@ QStringList ReferenceTables::LoadReferenceTables()
         QStringList entries;
         const Status status = readReferenceFile(path, entries);
         note(status);
+        noteRead(name, status);
         if (status) {
             sortChoices(entries);
             items = entries;
@@ -136,10 +161,12 @@ QStringList ReferenceTables::ReloadReferenceTables()
     auto reload = [&](const char16_t* name, QStringList& items, bool sorted) {
         const QString path = filePath(name);
         if (!QFileInfo::exists(path)) {
+            noteRead(name, Status::success());
             return;
         }
         QStringList entries;
         const Status status = readReferenceFile(path, entries);
+        noteRead(name, status);
         if (!status) {
             errors.append(status.message());
             return;
@@ -170,15 +197,19 @@ Status ReferenceTables::AddToReferenceTable(QStringList& items, QString& text,
     if (added) {
         *added = true;
     }
-    return writeReferenceFile(filePath(fileName), items);
+    return writeTable(fileName, items);
 }
 
 Status ReferenceTables::storeFunctionNames(const QStringList& values)
 {
     QStringList names = addFunctionNames(functionNames, values);
     sortChoices(names);
+    const bool grew = names.size() != functionNames.size();
     functionNames = names;
-    return writeReferenceFile(filePath(kFunctionFile), functionNames);
+    if (!grew && m_unreadFiles.contains(QString::fromUtf16(kFunctionFile))) {
+        return Status::success(); // nothing new that could be lost
+    }
+    return writeTable(kFunctionFile, functionNames);
 }
 
 } // namespace vm

@@ -45,16 +45,25 @@ public:
     // Adds a newly typed choice: text is trimmed (and handed back trimmed);
     // when it is not empty and not yet a choice (case ignored) it takes its
     // sorted place and the table is written to fileName in the data folder.
-    // added tells whether the table grew.
+    // added tells whether the table grew. A file that exists but could not be
+    // read when the tables were last loaded is not written over: the choice is
+    // kept for this session and a failure says so.
     Status AddToReferenceTable(QStringList& items, QString& text, const char16_t* fileName,
                                bool* added = nullptr) const;
 
     // Appends the names of values that are new (see AddFunctionNames), sorts
-    // the list and writes it to its file.
+    // the list and writes it to its file; a file that could not be read is
+    // not written over, as above.
     Status storeFunctionNames(const QStringList& values);
 
 private:
+    // Notes whether the file of a table may be written: not after a failed
+    // read of an existing file.
+    void noteRead(const char16_t* fileName, const Status& status);
+    Status writeTable(const char16_t* fileName, const QStringList& items) const;
+
     QString m_dataFolder;
+    QStringList m_unreadFiles;
 };
 
 } // namespace vm

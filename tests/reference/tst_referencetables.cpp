@@ -25,6 +25,8 @@ private Q_SLOTS:
     void filesMergeOrReplace();
     void addToReferenceTable();
     void functionNamesAreStoredSorted();
+    void unreadableFileIsNotWrittenOver_data();
+    void unreadableFileIsNotWrittenOver();
 };
 
 void TestReferenceTables::builtInListsAreInSortedOrder_data()
@@ -166,6 +168,60 @@ void TestReferenceTables::functionNamesAreStoredSorted()
     QStringList onDisk;
     QVERIFY(readReferenceFile(tables.filePath(ReferenceTables::kFunctionFile), onDisk).ok());
     QCOMPARE(onDisk, tables.functionNames);
+}
+
+void TestReferenceTables::unreadableFileIsNotWrittenOver_data()
+{
+    // The file of the table and the table (none: the function names).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("table");
+    QTest::newRow("producers") << "PRODUCER.CSV" << 0;
+    QTest::newRow("railway companies") << "RAILCO.CSV" << 1;
+    QTest::newRow("decoders") << "DECODER.CSV" << 2;
+    QTest::newRow("function names") << "DIGFUNCTIONS.CSV" << -1;
+}
+
+void TestReferenceTables::unreadableFileIsNotWrittenOver()
+{
+    QFETCH(QString, file);
+    QFETCH(int, table);
+    QTemporaryDir dir;
+    // A table file that cannot be read at start-up (here: a folder of that
+    // name) and can be written later: what it holds must not be replaced by
+    // the built-in entries.
+    QVERIFY(QDir(dir.path()).mkpath(file));
+    ReferenceTables tables(dir.path());
+    QCOMPARE(tables.LoadReferenceTables().size(), 1);
+    QVERIFY(QDir(dir.filePath(file)).removeRecursively());
+    writeBytes(dir.filePath(file), "Alt\r\n");
+
+    const std::pair<QStringList*, const char16_t*> tableFiles[] = {
+        {&tables.producers, ReferenceTables::kProducerFile},
+        {&tables.railCompanies, ReferenceTables::kRailCoFile},
+        {&tables.decoders, ReferenceTables::kDecoderFile},
+    };
+    const auto add = [&](const QString& name) {
+        if (table < 0) {
+            return tables.storeFunctionNames({name});
+        }
+        QString text = name;
+        return tables.AddToReferenceTable(*tableFiles[table].first, text, tableFiles[table].second);
+    };
+    const Status refused = add(QStringLiteral("Neuer Eintrag"));
+    QVERIFY(!refused);
+    QVERIFY2(refused.message().contains(file), qPrintable(refused.message()));
+    QCOMPARE(readBytes(dir.filePath(file)), QByteArray("Alt\r\n"));
+    // Nothing new: no complaint.
+    QVERIFY(add(QStringLiteral("Neuer Eintrag")).ok());
+    QCOMPARE(readBytes(dir.filePath(file)), QByteArray("Alt\r\n"));
+
+    // Once the file has been read, it is written as before.
+    QVERIFY(tables.ReloadReferenceTables().isEmpty());
+    QVERIFY(add(QStringLiteral("Noch einer")).ok());
+    QStringList onDisk;
+    QVERIFY(readReferenceFile(dir.filePath(file), onDisk).ok());
+    QVERIFY(onDisk.contains(QStringLiteral("Alt")));
+    QVERIFY(onDisk.contains(QStringLiteral("Noch einer")));
 }
 
 QTEST_GUILESS_MAIN(TestReferenceTables)
