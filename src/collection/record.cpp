@@ -257,12 +257,24 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
             isNew = true;
         }
     }
+    // A store that fails leaves the list as the file gave it, so that the
+    // next attempt neither finds a half-written row nor appends a second one.
+    const int rowsBefore = list.rowCount();
     if (isNew) {
         if (!lastRowEmpty()) {
             list.appendRow();
         }
         target = list.rowCount() - 1;
     }
+    const QStringList targetBefore = target < rowsBefore ? list.row(target) : QStringList();
+    const auto failAndRestore = [&](const Status& status) {
+        if (list.rowCount() > rowsBefore) {
+            list.setRowCount(rowsBefore);
+        } else if (list.row(target) != targetBefore) {
+            list.setRow(target, targetBefore);
+        }
+        return fail(status);
+    };
 
     // Description file: a new record gets a name no other record's files use.
     if (record.descriptionFile.isEmpty()) {
@@ -279,32 +291,34 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
     }
     const std::optional<QString> descriptionPath = joinSafely(dataFolder, record.descriptionFile);
     if (!descriptionPath) {
-        return fail(unsafeName(record.descriptionFile));
+        return failAndRestore(unsafeName(record.descriptionFile));
     }
     const std::optional<QString> settingsPath =
         joinSafely(dataFolder, settingsFileName(record.descriptionFile));
     if (!settingsPath) {
-        return fail(unsafeName(settingsFileName(record.descriptionFile)));
+        return failAndRestore(unsafeName(settingsFileName(record.descriptionFile)));
     }
     if (list.isWriteBlocked()) {
-        return fail(Status::failure(list.writeBlockReason()));
+        return failAndRestore(Status::failure(list.writeBlockReason()));
     }
 
     if (writeDescription || !QFileInfo::exists(*descriptionPath)) {
         if (const Status status = writeFileAtomically(*descriptionPath, descriptionContent);
             !status) {
-            return fail(status);
+            return failAndRestore(status);
         }
     }
     recordToRow(record, list, target, dateChanged);
     if (!list.isAccessoryLayout()) {
         if (const Status status = writeRecordSettings(*settingsPath, record); !status) {
-            return fail(status);
+            return failAndRestore(status);
         }
+    }
+    if (const Status status = SaveListFile(list, listPath); !status) {
+        return failAndRestore(status);
     }
     result.targetRow = target;
     result.wasNew = isNew;
-    result.status = SaveListFile(list, listPath);
     return result;
 }
 

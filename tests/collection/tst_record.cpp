@@ -92,6 +92,8 @@ private Q_SLOTS:
     void storeNonNumberRefuses();
     void storeSameSecondGetsDistinctNames();
     void storeRefusesUnsafeDescriptionName();
+    void failedStoreLeavesTheListAsItWas_data();
+    void failedStoreLeavesTheListAsItWas();
 };
 
 void TestRecord::rowRoundTrip_data()
@@ -379,6 +381,58 @@ void TestRecord::storeRefusesUnsafeDescriptionName()
     QVERIFY(!storeRecord(list, listPath, data, r, true, false, "x", at(16, 0, 0)).status);
     QVERIFY(!QFileInfo::exists(dir.filePath("DESC-evil.txt")));
     QVERIFY(!QFileInfo::exists(listPath));
+}
+
+void TestRecord::failedStoreLeavesTheListAsItWas_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("settingsFail"); // else the list file cannot be written
+    QTest::newRow("new record, list file") << true << false;
+    QTest::newRow("existing record, list file") << false << false;
+    QTest::newRow("new record, record settings") << true << true;
+}
+
+void TestRecord::failedStoreLeavesTheListAsItWas()
+{
+    QFETCH(bool, isNew);
+    QFETCH(bool, settingsFail);
+    QTemporaryDir dir;
+    // The list file lies in a folder that is missing until the retry, or its
+    // record settings file cannot be read (a folder of that name).
+    const QString folder = dir.filePath(settingsFail ? "." : "later");
+    const QString listPath = folder + "/LIST.txt";
+    if (settingsFail) {
+        writeList(listPath, Layout::Vehicle, {"0001"});
+        QVERIFY(QDir(dir.path()).mkdir("CFG-20240101-101010.txt"));
+    }
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    list.setCell(1, 0, "0001");
+    list.setCell(1, 1, "Art 1");
+    const ItemList before = list;
+
+    Record r = sampleRecord(Layout::Vehicle);
+    r.number = isNew ? "0002" : "0001";
+    QVERIFY(!storeRecord(list, listPath, dir.path(), r, isNew, false, "x", at(17, 0, 0)).status);
+    QCOMPARE(list.rowCount(), before.rowCount());
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QCOMPARE(list.row(row), before.row(row));
+    }
+
+    // Storing again once the cause is gone writes the record once.
+    if (settingsFail) {
+        QVERIFY(QDir(dir.path()).rmdir("CFG-20240101-101010.txt"));
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("later"));
+    }
+    const StoreResult retry =
+        storeRecord(list, listPath, dir.path(), r, isNew, false, "x", at(17, 0, 1));
+    QVERIFY2(retry.status, qPrintable(retry.status.message()));
+    ItemList reread(Layout::Vehicle);
+    QVERIFY(LoadListFile(reread, listPath));
+    QCOMPARE(reread.rowCount(), isNew ? 3 : 2);
+    QCOMPARE(reread.cell(1, 0), "0001");
+    QCOMPARE(reread.cell(reread.rowCount() - 1, 0), r.number);
+    QCOMPARE(reread.cell(reread.rowCount() - 1, ColumnByHeader(reread, "Baureihe")), "BR 103");
 }
 
 QTEST_GUILESS_MAIN(TestRecord)
