@@ -401,6 +401,33 @@ void RecordEditor::selectText(QComboBox* box, const QString& text)
     }
 }
 
+namespace {
+
+// Epoch, scale and condition are picked from fixed choices. A cell text that
+// is none of them (from an older version, or typed into the file) is kept for
+// the next store, shown greyed in the empty box, until the user picks a
+// choice: storing another change must not erase it.
+const char* const kKeptText = "keptCellText";
+
+void keepUnmatchedText(QComboBox* box, const QString& text)
+{
+    const int index = box->currentIndex();
+    const QString kept = index < 0 ? text : QString();
+    box->setProperty(kKeptText, kept);
+    // Taking the placeholder away from an empty box selects its first
+    // choice: the box stays as it was, and no change is reported.
+    const QSignalBlocker blocker(box);
+    box->setPlaceholderText(kept);
+    box->setCurrentIndex(index);
+}
+
+QString pickedOrKeptText(const QComboBox* box)
+{
+    return box->currentIndex() >= 0 ? box->currentText() : box->property(kKeptText).toString();
+}
+
+} // namespace
+
 QStringList RecordEditor::fillFields(const Record& record)
 {
     selectText(CBArt, record.art);
@@ -409,7 +436,9 @@ QStringList RecordEditor::fillFields(const Record& record)
         selectText(CBComp, record.railCompany);
     }
     selectText(CBEpoche, record.epoch);
+    keepUnmatchedText(CBEpoche, record.epoch);
     selectText(CBNenngr, record.scale);
+    keepUnmatchedText(CBNenngr, record.scale);
     selectText(CBHerst, record.producer);
     EdtBestNr->setText(record.articleNumber);
 
@@ -439,6 +468,7 @@ QStringList RecordEditor::fillFields(const Record& record)
         }
     }
     CBZustand->setCurrentIndex(condition);
+    keepUnmatchedText(CBZustand, record.condition);
     CBZustand->setToolTip(CBZustand->currentText());
     ChkOVP->setChecked(record.ovp);
     return notAmounts;
@@ -450,8 +480,8 @@ Record RecordEditor::collect() const
     record.art = CBArt->currentText();
     record.series = EdtBR->text();
     record.railCompany = CBComp->currentText();
-    record.epoch = CBEpoche->currentText();
-    record.scale = CBNenngr->currentText();
+    record.epoch = pickedOrKeptText(CBEpoche);
+    record.scale = pickedOrKeptText(CBNenngr);
     record.producer = CBHerst->currentText();
     record.articleNumber = EdtBestNr->text();
     record.decoder = CBDecoder->currentText();
@@ -465,7 +495,8 @@ Record RecordEditor::collect() const
     record.hla = ChkHLA->isChecked();
     record.led = ChkLED->isChecked();
     record.inSet = ChkSET->isChecked();
-    record.condition = CBZustand->currentText().left(1);
+    record.condition = CBZustand->currentIndex() >= 0 ? CBZustand->currentText().left(1)
+                                                      : pickedOrKeptText(CBZustand);
     record.ovp = ChkOVP->isChecked();
     record.price = EdtPrice->storedText();
     record.catalogueValue = EdtCatWorth->storedText();
@@ -491,6 +522,9 @@ void RecordEditor::clearFields()
     EdtCatWorth->clearAmount();
     EdtYear->clear();
     CBEpoche->setCurrentIndex(-1);
+    keepUnmatchedText(CBEpoche, QString());
+    CBNenngr->setCurrentIndex(-1);
+    keepUnmatchedText(CBNenngr, QString());
     {
         const QSignalBlocker blocker(DatePicker);
         DatePicker->setDate(QDate::currentDate());
@@ -509,6 +543,7 @@ void RecordEditor::clearFields()
     ChkSET->setChecked(false);
     showCheckSymbols();
     CBZustand->setCurrentIndex(-1);
+    keepUnmatchedText(CBZustand, QString());
     CBZustand->setToolTip(QString());
     REBeschr->clear();
     SELength->setValue(0);

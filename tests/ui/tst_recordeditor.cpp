@@ -768,6 +768,10 @@ void TestRecordEditor::storingAnUntouchedRecordKeepsItsRow_data()
                                                               "Anzahl=9999",
                                                               attach}
                                                << "Pfeife" << QStringList{};
+    QTest::newRow("fixed choices with other texts")
+        << QStringList{"Art=Dampf", "Artikel-Nr.=500", "Ep.=IIIb", "Nenn=Spur 2",
+                       "Zust.=7",   "Länge=0",         "Anzahl=1", attach}
+        << "Pfeife" << QStringList{};
     QTest::newRow("length above five digits")
         << QStringList{"Art=Triebwagen", "Artikel-Nr.=400", "Länge=123456", "Anzahl=1", attach}
         << "Pfeife" << QStringList{};
@@ -829,6 +833,13 @@ void TestRecordEditor::storingAnUntouchedRecordKeepsItsRow()
         QCOMPARE(test::readBytes(data.filePath(kLok)), before);
     }
     QCOMPARE(test::readBytes(data.filePath(QStringLiteral("CFG-20240101-000002.txt"))), settings);
+
+    // A new record keeps nothing of it.
+    p.main->ActNewDataSet->trigger();
+    const Record empty = p.e->collect();
+    QCOMPARE(empty.epoch, QString());
+    QCOMPARE(empty.scale, QString());
+    QCOMPARE(empty.condition, QString());
 }
 
 QTEST_MAIN(TestRecordEditor)
