@@ -296,6 +296,9 @@ QWidget* RecordEditor::buildModelPage(QWidget* parent)
     VLEFunction = new FunctionKeyTable(PanelDecoder);
     VLEFunction->setMinimumHeight(VLEFunction->verticalHeader()->defaultSectionSize() * 8);
     decoder->addWidget(VLEFunction, 3, 0, 1, 4);
+    // The table's row takes the room, whether the table is shown (digital
+    // drive) or not, so the boxes above stay together at the top.
+    decoder->setRowStretch(3, 1);
     decoder->setColumnStretch(1, 1);
     decoder->setColumnStretch(3, 1);
     column->addWidget(PanelDecoder, 1);
