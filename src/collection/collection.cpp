@@ -1,5 +1,8 @@
 #include "collection/collection.h"
 
+#include "common/atomicfile.h"
+#include "common/timestamp.h"
+
 #include "collection/listfile.h"
 
 #include <QDir>
@@ -47,8 +50,9 @@ Status Collection::reload(int index)
     ItemList& list = m_lists[index];
     Status status = Status::success();
     const QString path = listFilePath(index);
+    m_damage[index] = ListFileDamage();
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-        status = LoadListFile(list, path);
+        status = LoadListFile(list, path, &m_damage[index]);
     }
     ApplyColumnLayout(list);
     return status;
@@ -64,6 +68,41 @@ QStringList Collection::loadAll()
         }
     }
     return errors;
+}
+
+Status Collection::keepDamagedCopy(int index, const QDateTime& now, QString* copyName)
+{
+    const QString path = listFilePath(index);
+    QByteArray bytes;
+    if (const Status status = readWholeFile(path, bytes); !status) {
+        return status;
+    }
+    const QFileInfo info(path);
+    QDateTime when = now;
+    QString name;
+    for (;;) {
+        name = info.completeBaseName() + QStringLiteral("_beschädigt_") + timeStamp(when) + u'.' +
+               info.suffix();
+        if (!QFileInfo::exists(info.dir().filePath(name))) {
+            break;
+        }
+        when = when.addSecs(1);
+    }
+    if (const Status status = writeFileAtomically(info.dir().filePath(name), bytes); !status) {
+        return status;
+    }
+    if (copyName) {
+        *copyName = name;
+    }
+    ItemList& list = m_lists[index];
+    const QString reason = list.writeBlockReason();
+    list.allowWrites();
+    if (const Status status = SaveListFile(list, path); !status) {
+        list.blockWrites(reason);
+        return status;
+    }
+    m_damage[index] = ListFileDamage();
+    return Status::success();
 }
 
 Status Collection::save(int index) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "collection/itemlist.h"
+#include "collection/listfile.h"
 #include "common/programpaths.h"
 #include "common/status.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -47,12 +49,23 @@ public:
 
     // Reads one list's file again (when it exists) and applies its layout.
     Status reload(int index);
+
+    // What the last read of the list's file found wrong; a damaged list is
+    // write-blocked until the user decides (keepDamagedCopy) or the file is
+    // mended and read again.
+    const ListFileDamage& damage(int index) const { return m_damage[index]; }
+    // Keeps a copy of the damaged file beside it, named with the time stamp,
+    // and writes the list as it was read over the file, so that work goes on
+    // with what could be read. Nothing is written over unless the copy was
+    // made. Returns the copy's name in copyName.
+    Status keepDamagedCopy(int index, const QDateTime& now, QString* copyName = nullptr);
     // Writes one list to its file.
     Status save(int index) const;
 
 private:
     ProgramPaths m_paths;
     std::array<ItemList, kListCount> m_lists;
+    std::array<ListFileDamage, kListCount> m_damage;
 };
 
 } // namespace vm

@@ -13,10 +13,35 @@
 
 namespace vm {
 
-void readListFileContent(ItemList& list, const QByteArray& content)
+QString ListFileDamage::describe() const
 {
+    QStringList lines;
+    if (cutAtNul) {
+        lines << QStringLiteral("Die Datei enthält ein Nullzeichen; was danach steht, konnte "
+                                "nicht gelesen werden.");
+    }
+    if (badHeader) {
+        lines << QStringLiteral("Die erste Zeile ist keine Kopfzeile (ihre erste Spalte ist "
+                                "nicht \"#\").");
+    }
+    if (overlongLines > 0) {
+        lines << QStringLiteral("%1 Zeile(n) haben weit mehr Spalten als eine Liste haben kann "
+                                "(zuerst Zeile %2); die überzähligen Felder wurden nicht gelesen.")
+                     .arg(overlongLines)
+                     .arg(firstOverlongLine + 1);
+    }
+    return lines.join(u'\n');
+}
+
+ListFileDamage readListFileContent(ItemList& list, const QByteArray& content)
+{
+    ListFileDamage damage;
+    damage.cutAtNul = content.contains('\0');
     const QString text = decodeWindows1252(content);
     const QList<QStringView> lines = splitLineViews(text);
+    // Fields beyond the layout are dropped by the layout anyway; keeping no
+    // more than that bounds the memory a hostile line can take.
+    const int keptColumns = std::max(list.columnCount(), layoutColumnCount(list.layout()));
     for (int j = 0; j < lines.size(); ++j) {
         if (j >= list.rowCount()) {
             list.appendRow();
@@ -31,6 +56,16 @@ void readListFileContent(ItemList& list, const QByteArray& content)
             if (tab < 0) {
                 tab = line.size();
             }
+            if (column >= keptColumns) {
+                const qsizetype fields =
+                    line.sliced(start).count(u'\t') + column + (line.endsWith(u'\t') ? 0 : 1);
+                if (fields > kMaxListFields) {
+                    if (damage.overlongLines++ == 0) {
+                        damage.firstOverlongLine = j;
+                    }
+                }
+                break;
+            }
             // A list read again mostly finds its cells unchanged: those keep
             // their text instead of being copied anew.
             const QStringView field = line.sliced(start, tab - start);
@@ -41,11 +76,18 @@ void readListFileContent(ItemList& list, const QByteArray& content)
             start = tab + 1;
         }
     }
-    // Reading the same bytes again sets the same cells to the same texts.
-    list.setSameAsFileBytes(content);
+    damage.badHeader = !lines.isEmpty() && list.cell(0, 0) != u"#";
+    // Reading the same bytes again sets the same cells to the same texts; a
+    // damaged file is examined again on every read.
+    if (damage.any()) {
+        list.setSameAsFileBytes(QByteArray());
+    } else {
+        list.setSameAsFileBytes(content);
+    }
+    return damage;
 }
 
-Status LoadListFile(ItemList& list, const QString& path)
+Status LoadListFile(ItemList& list, const QString& path, ListFileDamage* damage)
 {
     QByteArray content;
     const Status status = readWholeFile(path, content);
@@ -60,8 +102,19 @@ Status LoadListFile(ItemList& list, const QString& path)
     }
     // The file as the list was last read from or written to it, and the list
     // unchanged since: reading would change nothing.
+    ListFileDamage found;
     if (content.isEmpty() || content != list.sameAsFileBytes()) {
-        readListFileContent(list, content);
+        found = readListFileContent(list, content);
+    }
+    if (damage) {
+        *damage = found;
+    }
+    if (found.any()) {
+        list.blockWrites(QStringLiteral("Die Datei \"%1\" ist beschädigt:\n%2\nDamit keine "
+                                        "Datensätze verloren gehen, wird diese Liste nicht "
+                                        "gespeichert, bis die Datei repariert ist.")
+                             .arg(QDir::toNativeSeparators(path), found.describe()));
+        return Status::success();
     }
     list.allowWrites();
     return Status::success();
@@ -152,10 +205,14 @@ QByteArray encodeList(const ItemList& list, bool& lossless)
 
 } // namespace
 
-QByteArray listFileContent(const ItemList& list)
+QByteArray listFileContent(const ItemList& list, bool* lossless)
 {
-    bool lossless = true;
-    return encodeList(list, lossless);
+    bool ok = true;
+    QByteArray bytes = encodeList(list, ok);
+    if (lossless) {
+        *lossless = ok;
+    }
+    return bytes;
 }
 
 Status SaveListFile(const ItemList& list, const QString& path)

@@ -1,5 +1,6 @@
 #include "collection/listoperations.h"
 
+#include "collection/attachcell.h"
 #include "collection/listfile.h"
 #include "collection/record.h"
 #include "common/commatext.h"
@@ -113,6 +114,11 @@ CopyResult copyRecordRow(ItemList& list, int currentRow, const QString& dataFold
     const std::optional<QString> descriptionPath = joinSafely(dataFolder, description);
     const std::optional<QString> settingsPath =
         joinSafely(dataFolder, settingsFileName(description));
+    if (!canBeDescriptionName(description)) {
+        // A first item that is no description: the record has none, and the
+        // copy shares its files as above.
+        return result;
+    }
     if (descriptionPath && settingsPath) {
         const QString name = newDescriptionName(dataFolder, now);
         copyFile(*descriptionPath, *joinSafely(dataFolder, name), result.failures);
@@ -121,7 +127,7 @@ CopyResult copyRecordRow(ItemList& list, int currentRow, const QString& dataFold
     }
     for (int i = 1; i < items.size(); ++i) {
         const QString& item = items[i];
-        if (item.isEmpty() || item.contains(u'@')) {
+        if (item.isEmpty() || item.contains(u'@') || isProgramFileName(item)) {
             continue;
         }
         const std::optional<QString> picturePath = joinSafely(dataFolder, item);
@@ -161,11 +167,18 @@ QStringList deleteRecordFiles(const ItemList& list, int row, const QString& data
     };
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QString& item = items[i];
-        if (item.isEmpty() || item.contains(u'@') || listedElsewhere(item)) {
+        if (item.isEmpty() || item.contains(u'@') || isProgramFileName(item) ||
+            listedElsewhere(item)) {
+            continue;
+        }
+        // A first item counts as the description only when it can be one;
+        // a picture there is the record's own, anything else is left alone.
+        const bool isDescription = i == 0 && canBeDescriptionName(item);
+        if (i == 0 && !isDescription && !isPictureFileName(item)) {
             continue;
         }
         remove(item);
-        if (i == 0) {
+        if (isDescription) {
             // The record settings belong to the description file.
             remove(settingsFileName(item));
         }

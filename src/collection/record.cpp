@@ -3,10 +3,13 @@
 #include "collection/attachcell.h"
 #include "collection/listfile.h"
 #include "common/atomicfile.h"
+#include "common/filetransaction.h"
 #include "common/inifile.h"
 #include "common/safepath.h"
 #include "common/timestamp.h"
+#include "common/win1252.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -164,12 +167,10 @@ QString settingsFileName(const QString& descriptionFile)
     return name;
 }
 
-Status writeRecordSettings(const QString& path, const Record& record)
+namespace {
+
+void applyRecordSettings(IniFile& ini, const Record& record)
 {
-    IniFile ini(path);
-    if (const Status status = ini.load(); !status) {
-        return status;
-    }
     const QString digital = QStringLiteral("Digital");
     if (!record.functions[0].contains(QLatin1String(" Licht "))) {
         ini.setValue(digital, functionKey(0), record.functions[0]);
@@ -181,6 +182,17 @@ Status writeRecordSettings(const QString& path, const Record& record)
         ini.setValue(QString::fromUtf16(check.section), QString::fromUtf16(check.key),
                      record.*check.field ? QStringLiteral("1") : QStringLiteral("0"));
     }
+}
+
+} // namespace
+
+Status writeRecordSettings(const QString& path, const Record& record)
+{
+    IniFile ini(path);
+    if (const Status status = ini.load(); !status) {
+        return status;
+    }
+    applyRecordSettings(ini, record);
     return ini.save();
 }
 
@@ -199,6 +211,30 @@ Status readRecordSettings(const QString& path, Record& record)
         record.*check.field = n && *n != 0;
     }
     return status;
+}
+
+bool keepOnlyRealDescription(Record& record, const QString& dataFolder)
+{
+    if (record.descriptionFile.isEmpty()) {
+        return true;
+    }
+    bool keep = canBeDescriptionName(record.descriptionFile);
+    if (keep) {
+        if (const std::optional<QString> path = joinSafely(dataFolder, record.descriptionFile);
+            path && QFileInfo::exists(*path)) {
+            // A file that cannot be read stays the description: it is
+            // reported when shown and never written over unless typed anew.
+            QFile file(*path);
+            if (QFileInfo(*path).isFile() && file.open(QIODevice::ReadOnly)) {
+                keep = looksLikeDescriptionContent(file.read(4096));
+            }
+        }
+    }
+    if (!keep) {
+        record.pictures.prepend(record.descriptionFile);
+        record.descriptionFile.clear();
+    }
+    return keep;
 }
 
 StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& dataFolder,
@@ -226,7 +262,9 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
     const auto lastRowEmpty = [&list] {
         return list.cell(list.rowCount() - 1, 0).isEmpty();
     };
-    if (lastRowEmpty() || (isNew && record.number.isEmpty())) {
+    // An empty last row is where a new record goes; an existing record is
+    // always looked for by its number, so it is never appended twice.
+    if (record.number.trimmed().isEmpty() || (isNew && lastRowEmpty())) {
         record.number = FormatRecordNumber(NextNumber(list));
         isNew = true;
     }
@@ -239,6 +277,9 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
         }
         for (int r = list.rowCount() - 1; r >= 1; --r) {
             const QString& text = list.cell(r, 0);
+            if (text.trimmed().isEmpty()) {
+                continue; // an empty row is no record
+            }
             const std::optional<qint64> n = wholeNumber(text);
             if (!n) {
                 return fail(invalidNumber(text));
@@ -267,15 +308,23 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
         target = list.rowCount() - 1;
     }
     const QStringList targetBefore = target < rowsBefore ? list.row(target) : QStringList();
+    const Record recordBefore = record;
     const auto failAndRestore = [&](const Status& status) {
         if (list.rowCount() > rowsBefore) {
             list.setRowCount(rowsBefore);
         } else if (list.row(target) != targetBefore) {
             list.setRow(target, targetBefore);
         }
+        record = recordBefore;
         return fail(status);
     };
+    if (list.isWriteBlocked()) {
+        return failAndRestore(Status::failure(list.writeBlockReason()));
+    }
 
+    if (!keepOnlyRealDescription(record, dataFolder)) {
+        writeDescription = true;
+    }
     // Description file: a new record gets a name no other record's files use.
     if (record.descriptionFile.isEmpty()) {
         QDateTime when = now;
@@ -288,6 +337,7 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
             when = when.addSecs(1);
         }
         record.descriptionFile = name;
+        writeDescription = true;
     }
     const std::optional<QString> descriptionPath = joinSafely(dataFolder, record.descriptionFile);
     if (!descriptionPath) {
@@ -298,24 +348,42 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
     if (!settingsPath) {
         return failAndRestore(unsafeName(settingsFileName(record.descriptionFile)));
     }
-    if (list.isWriteBlocked()) {
-        return failAndRestore(Status::failure(list.writeBlockReason()));
-    }
 
+    // All files are written under temporary names first and put in place
+    // together, the list last: a store that fails changes no file.
+    FileTransaction files;
     if (writeDescription || !QFileInfo::exists(*descriptionPath)) {
-        if (const Status status = writeFileAtomically(*descriptionPath, descriptionContent);
-            !status) {
+        if (const Status status = files.stage(*descriptionPath, descriptionContent); !status) {
             return failAndRestore(status);
         }
     }
     recordToRow(record, list, target, dateChanged);
     if (!list.isAccessoryLayout()) {
-        if (const Status status = writeRecordSettings(*settingsPath, record); !status) {
+        IniFile settings(*settingsPath);
+        if (const Status status = settings.load(); !status) {
             return failAndRestore(status);
         }
+        const QString before = settings.text();
+        applyRecordSettings(settings, record);
+        // An unchanged settings file is not written again.
+        if (settings.text() != before || !QFileInfo::exists(*settingsPath)) {
+            if (const Status status =
+                    files.stage(*settingsPath, encodeWindows1252(settings.text()));
+                !status) {
+                return failAndRestore(status);
+            }
+        }
     }
-    if (const Status status = SaveListFile(list, listPath); !status) {
+    bool lossless = true;
+    const QByteArray listBytes = listFileContent(list, &lossless);
+    if (const Status status = files.stage(listPath, listBytes); !status) {
         return failAndRestore(status);
+    }
+    if (const Status status = files.commit(); !status) {
+        return failAndRestore(status);
+    }
+    if (lossless) {
+        list.setSameAsFileBytes(listBytes);
     }
     result.targetRow = target;
     result.wasNew = isNew;

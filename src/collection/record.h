@@ -69,6 +69,12 @@ Status writeRecordSettings(const QString& path, const Record& record);
 // text / an unticked check.
 Status readRecordSettings(const QString& path, Record& record);
 
+// Only a file that can be a description is read or written as one: when the
+// record's description file is a picture, one of the program's own files or a
+// file whose content is no text, it becomes the record's first picture (so it
+// stays listed) and the record has no description yet. Returns false then.
+bool keepOnlyRealDescription(Record& record, const QString& dataFolder);
+
 struct StoreResult {
     Status status = Status::success();
     int targetRow = -1;
@@ -77,11 +83,16 @@ struct StoreResult {
 };
 
 // Stores the record in its list: reads the list file again (so changes made
-// meanwhile are kept), finds or makes the record's row, makes the description
-// file for a record without one, writes the row, the record settings
-// (vehicles only) and the list file. On failure nothing is written.
-// Without writeDescription an existing description file is left as it is
-// (its content could not be read, so the editor does not hold it).
+// meanwhile are kept), finds the record's row by its number or makes a new
+// one, makes the description file for a record without one, writes the row,
+// the record settings (vehicles only, when they changed) and the list file.
+// The files are put in place together: on failure no file, the list in memory
+// and the record are as they were. The description is written only with
+// writeDescription (the user changed it), for a record that gets a new
+// description file, or when its file does not exist; otherwise it stays byte
+// for byte. A first Attach item that cannot be a description (a picture, a
+// list, a file whose content is no text) is kept as the record's first
+// picture and the record gets a new description file.
 StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& dataFolder,
                         Record& record, bool isNew, bool dateChanged,
                         const QByteArray& descriptionContent, const QDateTime& now,

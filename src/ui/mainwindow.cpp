@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -388,6 +390,7 @@ void TFrmMain::StartTimerTimer()
     if (!errors.isEmpty()) {
         Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));
     }
+    askAboutDamagedLists();
 
     loadPrintColumns();
 
@@ -599,6 +602,35 @@ void TFrmMain::ApplyArtFilter(int listIndex)
         ActSellItem->setEnabled(false);
     }
     ShowListTotals(listIndex);
+}
+
+void TFrmMain::askAboutDamagedLists()
+{
+    for (int i = 0; i < kListCount; ++i) {
+        const ListFileDamage& damage = m_collection.damage(i);
+        if (!damage.any()) {
+            continue;
+        }
+        const QString file = QDir::toNativeSeparators(m_collection.listFilePath(i));
+        const QString question =
+            QStringLiteral("Die Datei \"%1\" der Liste \"%2\" ist beschädigt:\n%3\n\n"
+                           "Ja: Eine Kopie der beschädigten Datei wird daneben abgelegt, und es "
+                           "wird mit dem weitergearbeitet, was gelesen werden konnte.\n"
+                           "Nein: Die Liste wird nicht gespeichert, bis die Datei repariert ist.")
+                .arg(file, QString::fromUtf16(listInfo(i).caption), damage.describe());
+        if (!Prompts::instance().question(this, question, QString(), QuestionIcon::Exclamation)) {
+            continue;
+        }
+        QString copy;
+        const Status status = m_collection.keepDamagedCopy(i, QDateTime::currentDateTime(), &copy);
+        if (!status) {
+            Prompts::instance().error(this, status.message());
+        } else {
+            Prompts::instance().information(
+                this,
+                QStringLiteral("Die beschädigte Datei wurde als \"%1\" aufbewahrt.").arg(copy));
+        }
+    }
 }
 
 } // namespace vm

@@ -130,6 +130,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks for each list whose file was found damaged whether to keep a copy
+    // and go on with what was read, or leave the list unsaved.
+    void askAboutDamagedLists();
     void FormCreate();
     void StartTimerTimer();
     void FormClose();
@@ -212,6 +215,9 @@ private:
     // The description file could not be read and the user has not written a
     // new description: storing leaves the file alone.
     bool m_descriptionUnread = false;
+    // The user changed the description since it was shown or stored: only
+    // then is its file written again.
+    bool m_descriptionChanged = false;
     int m_editorList = 0; // the list whose record the editor shows
 
     bool m_startupDone = false;

@@ -61,6 +61,7 @@ void TFrmMain::connectEditor()
     connect(e->REBeschr, &QTextEdit::textChanged, this, [this] {
         if (m_trackChanges) {
             m_descriptionUnread = false;
+            m_descriptionChanged = true;
         }
         SomethingChanged();
     });
@@ -313,6 +314,8 @@ void TFrmMain::ShowRecord()
 
     m_descriptionFile.clear();
     m_descriptionUnread = false;
+    m_descriptionChanged = false;
+    keepOnlyRealDescription(record, m_paths.dataFolder());
     e->ChkSound->setChecked(false);
     e->ChkHLA->setChecked(false);
     e->ChkLED->setChecked(false);
@@ -395,7 +398,7 @@ bool TFrmMain::SaveRecord(int listIndex)
     const QByteArray description = writeRtf(*e->REBeschr->document());
     const StoreResult result = storeRecord(
         list, m_collection.listFilePath(listIndex), m_paths.dataFolder(), record, m_isNewRecord,
-        m_dateChanged, description, QDateTime::currentDateTime(), !m_descriptionUnread);
+        m_dateChanged, description, QDateTime::currentDateTime(), m_descriptionChanged);
     reloadGrid(listIndex, currentRow);
     if (!result.status) {
         Prompts::instance().error(this, result.status.message());
@@ -405,6 +408,8 @@ bool TFrmMain::SaveRecord(int listIndex)
     }
 
     m_descriptionFile = record.descriptionFile;
+    m_descriptionChanged = false;
+    e->pictures = record.pictures;
     setRecordNumber(record.number);
     QStringList problems;
     if (!list.isAccessoryLayout()) {
@@ -486,6 +491,7 @@ void TFrmMain::NewRecord(int listIndex)
     m_editorList = listIndex;
     m_descriptionFile.clear();
     m_descriptionUnread = false;
+    m_descriptionChanged = false;
     e->pictures.clear();
     e->EdtSpareLocal->clear();
     m_trackChanges = false;

@@ -10,6 +10,7 @@
 
 using namespace vm;
 using vm::test::readBytes;
+using vm::test::writeBytes;
 
 class TestCollection : public QObject {
     Q_OBJECT
@@ -17,6 +18,7 @@ class TestCollection : public QObject {
 private Q_SLOTS:
     void missingFilesGiveEmptyLists();
     void unreadableListIsReportedAndKeptSafe();
+    void damagedListKeepsACopyWhenTheUserGoesOn();
 };
 
 void TestCollection::missingFilesGiveEmptyLists()
@@ -70,6 +72,38 @@ void TestCollection::unreadableListIsReportedAndKeptSafe()
 
     QVERIFY(collection.save(ListLok).ok());
     QCOMPARE(readBytes(collection.listFilePath(ListLok)), lokBytes);
+}
+
+void TestCollection::damagedListKeepsACopyWhenTheUserGoesOn()
+{
+    QTemporaryDir dir;
+    Collection collection(ProgramPaths::fromExecutable(dir.filePath(QStringLiteral("Velmarotte"))));
+    collection.createDataFolder();
+    ItemList locos = ItemList::empty(Layout::Vehicle);
+    locos.setCell(1, 0, QStringLiteral("0001"));
+    locos.setCell(1, 2, QStringLiteral("BR 01"));
+    QVERIFY(SaveListFile(locos, collection.listFilePath(ListLok)).ok());
+    QByteArray damaged = readBytes(collection.listFilePath(ListLok)) + "0002\tL" + '\0' + "k\t\r\n";
+    writeBytes(collection.listFilePath(ListLok), damaged);
+
+    QVERIFY(collection.loadAll().isEmpty());
+    QVERIFY(collection.damage(ListLok).cutAtNul);
+    QVERIFY(collection.list(ListLok).isWriteBlocked());
+    QVERIFY(!collection.save(ListLok).ok());
+    QCOMPARE(readBytes(collection.listFilePath(ListLok)), damaged);
+
+    QString copy;
+    QVERIFY(collection.keepDamagedCopy(ListLok, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), &copy)
+                .ok());
+    QCOMPARE(copy, QStringLiteral("LOCOMOTIVES_beschädigt_20260102-030405.CSV"));
+    QCOMPARE(readBytes(QDir(collection.paths().dataFolder()).filePath(copy)), damaged);
+    QVERIFY(!collection.list(ListLok).isWriteBlocked());
+    QVERIFY(!collection.damage(ListLok).any());
+    // The list file now holds what was read, and reads cleanly.
+    QVERIFY(!readBytes(collection.listFilePath(ListLok)).contains('\0'));
+    QVERIFY(collection.reload(ListLok).ok());
+    QVERIFY(!collection.damage(ListLok).any());
+    QCOMPARE(collection.list(ListLok).cell(2, 0), QStringLiteral("0002"));
 }
 
 QTEST_GUILESS_MAIN(TestCollection)

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void writingAgainGivesTheCells_data();
     void writingAgainGivesTheCells();
     void unreadableFileBlocksWrites();
+    void damagedFileBlocksWrites_data();
+    void damagedFileBlocksWrites();
     void failedWriteKeepsPreviousFile();
     void nextNumber_data();
     void nextNumber();
@@ -142,7 +144,9 @@ void TestListFile::oldAndWideFilesTakeTheLayout()
     QByteArray content;
     for (int line = 0; line < 3; ++line) {
         for (int f = 0; f < fieldsPerLine; ++f) {
-            content += (line == 0 ? "H" : "v") + QByteArray::number(f) + '\t';
+            content += (line == 0 ? (f == 0 ? QByteArray("#") : "H" + QByteArray::number(f))
+                                  : "v" + QByteArray::number(f)) +
+                       '\t';
         }
         content += "\r\n";
     }
@@ -444,6 +448,54 @@ void TestListFile::unreadableFileBlocksWrites()
     writeBytes(path, vehicleHeaderLine());
     QVERIFY(LoadListFile(list, path).ok());
     QVERIFY(SaveListFile(list, other).ok());
+}
+
+void TestListFile::damagedFileBlocksWrites_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("cutAtNul");
+    QTest::addColumn<bool>("badHeader");
+    QTest::addColumn<int>("overlongLines");
+    const QByteArray header = vehicleHeaderLine();
+    const QByteArray rows = "0001\tLok\t\r\n0002\tWagen\t\r\n";
+    QTest::newRow("clean") << header + rows << false << false << 0;
+    QTest::newRow("27 fields, as an older version wrote") << header + QByteArray(27, '\t') + "\r\n"
+                                                          << false << false << 0;
+    QTest::newRow("NUL inside") << header + "0001\tL" + '\0' + "k\t\r\n0002\tWagen\t\r\n"
+                                << true << false << 0;
+    QTest::newRow("binary junk first")
+        << QByteArray("\x7F\x45LF\x02\x01\t\x03\r\n") + rows << false << true << 0;
+    QTest::newRow("100,000 fields")
+        << QByteArray("#") + QByteArray(100000, '\t') + "\r\n" + rows << false << false << 1;
+}
+
+void TestListFile::damagedFileBlocksWrites()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, cutAtNul);
+    QFETCH(bool, badHeader);
+    QFETCH(int, overlongLines);
+    const QString path = m_dir.filePath(QStringLiteral("damaged.csv"));
+    writeBytes(path, content);
+
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    ListFileDamage damage;
+    QVERIFY(LoadListFile(list, path, &damage).ok());
+    QCOMPARE(damage.cutAtNul, cutAtNul);
+    QCOMPARE(damage.badHeader, badHeader);
+    QCOMPARE(damage.overlongLines, overlongLines);
+    // No line widens the list beyond its layout.
+    QCOMPARE(list.columnCount(), 25);
+    const bool damaged = cutAtNul || badHeader || overlongLines > 0;
+    QCOMPARE(list.isWriteBlocked(), damaged);
+    if (damaged) {
+        QVERIFY(list.writeBlockReason().contains(QStringLiteral("damaged.csv")));
+        QVERIFY(!SaveListFile(list, path).ok());
+        QCOMPARE(readBytes(path), content);
+        // Read again, the same file is found damaged again.
+        QVERIFY(LoadListFile(list, path).ok());
+        QVERIFY(list.isWriteBlocked());
+    }
 }
 
 void TestListFile::failedWriteKeepsPreviousFile()

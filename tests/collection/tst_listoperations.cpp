@@ -1,6 +1,7 @@
 #include "collection/listfile.h"
 #include "collection/listoperations.h"
 #include "common/atomicfile.h"
+#include "common/commatext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void copyMakesOwnFiles();
     void copySharesPicturesAndDeleteKeepsThem();
     void deleteSkipsUnsafeAndSpareParts();
+    void deleteLeavesWhatIsNoRecordFile_data();
+    void deleteLeavesWhatIsNoRecordFile();
     void removeRowCases();
     void sortOrder();
     void renumber();
@@ -126,6 +129,33 @@ void TestListOperations::deleteSkipsUnsafeAndSpareParts()
     QCOMPARE(deleted.size(), 3);
     QVERIFY(QFileInfo::exists(dir.filePath("outside.jpg")));
     QCOMPARE(QDir(data).entryList(QDir::Files), QStringList());
+}
+
+void TestListOperations::deleteLeavesWhatIsNoRecordFile_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("list file") << "LOCOMOTIVES.CSV" << false;
+    QTest::newRow("reference table") << "PRODUCER.CSV" << false;
+    QTest::newRow("settings file") << "Velmarotte.INI" << false;
+    QTest::newRow("own picture") << "BR 01_20200101-101010.jpg" << true;
+}
+
+void TestListOperations::deleteLeavesWhatIsNoRecordFile()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, deleted);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    touch(dir, first, "Inhalt");
+    touch(dir, "CFG-" + first, "c");
+    touch(dir, "WAGGONS.CSV", "w");
+    ItemList list = listWithNumbers({"0001"});
+    list.setCell(1, attachColumn(list), quoteCommaItem(first) + ",WAGGONS.CSV,");
+    deleteRecordFiles(list, 1, tmp.path());
+    QCOMPARE(QFileInfo::exists(dir.filePath(first)), !deleted);
+    QVERIFY(QFileInfo::exists(dir.filePath("CFG-" + first)));
+    QVERIFY(QFileInfo::exists(dir.filePath("WAGGONS.CSV")));
 }
 
 void TestListOperations::removeRowCases()

@@ -94,6 +94,12 @@ private Q_SLOTS:
     void storeRefusesUnsafeDescriptionName();
     void failedStoreLeavesTheListAsItWas_data();
     void failedStoreLeavesTheListAsItWas();
+    void failedStoreChangesNoFile_data();
+    void failedStoreChangesNoFile();
+    void firstItemThatIsNoDescriptionIsKept_data();
+    void firstItemThatIsNoDescriptionIsKept();
+    void emptyLastLineIsNoRecord();
+    void damagedListIsNotStored();
 };
 
 void TestRecord::rowRoundTrip_data()
@@ -433,6 +439,144 @@ void TestRecord::failedStoreLeavesTheListAsItWas()
     QCOMPARE(reread.cell(1, 0), "0001");
     QCOMPARE(reread.cell(reread.rowCount() - 1, 0), r.number);
     QCOMPARE(reread.cell(reread.rowCount() - 1, ColumnByHeader(reread, "Baureihe")), "BR 103");
+}
+
+void TestRecord::failedStoreChangesNoFile_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::newRow("existing record") << false;
+    QTest::newRow("new record") << true;
+}
+
+void TestRecord::failedStoreChangesNoFile()
+{
+    // The description and record settings are ready to be written, but the
+    // list file cannot be: its folder does not exist.
+    QFETCH(bool, isNew);
+    QTemporaryDir dir;
+    const QDir data(dir.path());
+    const QString description = "DESC-20240101-101010.txt";
+    const QString settings = "CFG-20240101-101010.txt";
+    QVERIFY(writeFileAtomically(data.filePath(description), "alt"));
+    QVERIFY(writeFileAtomically(data.filePath(settings), "[Digital]\r\nFunction5=Pfiff\r\n"));
+    const QStringList filesBefore = data.entryList(QDir::Files);
+
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    list.setCell(1, 0, "0003");
+    Record r = sampleRecord(Layout::Vehicle);
+    r.functions[5] = "Glocke";
+    if (isNew) {
+        r.number = "0004";
+        r.descriptionFile.clear();
+    }
+    const StoreResult result = storeRecord(list, dir.filePath("missing/LIST.txt"), dir.path(), r,
+                                           isNew, false, "neu", at(18, 0, 0));
+    QVERIFY(!result.status);
+    QCOMPARE(data.entryList(QDir::Files), filesBefore);
+    QCOMPARE(fileBytes(data.filePath(description)), "alt");
+    QCOMPARE(fileBytes(data.filePath(settings)), "[Digital]\r\nFunction5=Pfiff\r\n");
+    // The record keeps what it had, so a second attempt starts afresh.
+    QCOMPARE(r.descriptionFile, isNew ? QString() : description);
+}
+
+void TestRecord::firstItemThatIsNoDescriptionIsKept_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("picture") << "BR 01_20200101-101010.jpg" << QByteArray("\xFF\xD8\xFF\xE0JFIF");
+    QTest::newRow("list file") << "WAGGONS.CSV" << QByteArray("#\tArt\t\r\n0001\tWagen\t\r\n");
+    QTest::newRow("reference table") << "PRODUCER.CSV" << QByteArray("Hersteller A\r\n");
+    QTest::newRow("picture content") << "notiz.txt" << QByteArray("\x89PNG\r\n\x1A\n");
+    QTest::newRow("binary content") << "daten.bin" << QByteArray("ab\0cd", 5);
+}
+
+void TestRecord::firstItemThatIsNoDescriptionIsKept()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(writeFileAtomically(dir.filePath(name), content));
+    const QString listPath = dir.filePath("LOCOMOTIVES.CSV");
+    writeList(listPath, Layout::Vehicle, {"0001"});
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    Record r = sampleRecord(Layout::Vehicle);
+    r.number = "0001";
+    r.descriptionFile = name;
+    r.pictures = {"zweites.jpg"};
+    const StoreResult result =
+        storeRecord(list, listPath, dir.path(), r, false, false, "Text", at(19, 0, 0));
+    QVERIFY2(result.status, qPrintable(result.status.message()));
+    QCOMPARE(fileBytes(dir.filePath(name)), content);
+    QCOMPARE(r.descriptionFile, "DESC-20240301-190000.txt");
+    QCOMPARE(fileBytes(dir.filePath(r.descriptionFile)), "Text");
+    QCOMPARE(r.pictures, QStringList({name, "zweites.jpg"}));
+
+    ItemList reread(Layout::Vehicle);
+    QVERIFY(LoadListFile(reread, listPath));
+    const Record stored = recordFromRow(reread, 1);
+    QCOMPARE(stored.descriptionFile, r.descriptionFile);
+    QCOMPARE(stored.pictures, r.pictures);
+}
+
+void TestRecord::emptyLastLineIsNoRecord()
+{
+    QTemporaryDir dir;
+    const QString listPath = dir.filePath("LIST.txt");
+    writeList(listPath, Layout::Vehicle, {"0001", "0002"});
+    {
+        QFile file(listPath);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\r\n");
+    }
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    QVERIFY(LoadListFile(list, listPath));
+    QCOMPARE(list.rowCount(), 4);
+
+    Record r = recordFromRow(list, 1);
+    r.series = "BR 50";
+    StoreResult result = storeRecord(list, listPath, dir.path(), r, false, false, "", at(20, 0, 0));
+    QVERIFY2(result.status, qPrintable(result.status.message()));
+    QCOMPARE(result.targetRow, 1);
+    QVERIFY(!result.wasNew);
+    QCOMPARE(r.number, "0001");
+
+    // A new record takes the empty row.
+    Record added = sampleRecord(Layout::Vehicle);
+    added.number = "0003";
+    added.descriptionFile.clear();
+    result = storeRecord(list, listPath, dir.path(), added, true, false, "", at(20, 0, 1));
+    QVERIFY2(result.status, qPrintable(result.status.message()));
+    QCOMPARE(result.targetRow, 3);
+
+    ItemList reread(Layout::Vehicle);
+    QVERIFY(LoadListFile(reread, listPath));
+    QCOMPARE(reread.rowCount(), 4);
+    QStringList numbers;
+    for (int row = 1; row < reread.rowCount(); ++row) {
+        numbers << reread.cell(row, 0);
+    }
+    QCOMPARE(numbers, QStringList({"0001", "0002", "0003"}));
+    QCOMPARE(reread.cell(1, 2), "BR 50");
+}
+
+void TestRecord::damagedListIsNotStored()
+{
+    QTemporaryDir dir;
+    const QString listPath = dir.filePath("LIST.txt");
+    writeList(listPath, Layout::Vehicle, {"0001", "0002", "0003"});
+    QByteArray bytes = fileBytes(listPath);
+    bytes[bytes.indexOf("0002")] = '\0';
+    QVERIFY(writeFileAtomically(listPath, bytes));
+
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    Record r = sampleRecord(Layout::Vehicle);
+    r.number = "0001";
+    const StoreResult result =
+        storeRecord(list, listPath, dir.path(), r, false, false, "x", at(21, 0, 0));
+    QVERIFY(!result.status);
+    QVERIFY2(result.status.message().contains("beschädigt"), qPrintable(result.status.message()));
+    QCOMPARE(fileBytes(listPath), bytes);
+    QVERIFY(!QFileInfo::exists(dir.filePath(r.descriptionFile)));
 }
 
 QTEST_GUILESS_MAIN(TestRecord)

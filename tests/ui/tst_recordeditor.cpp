@@ -144,6 +144,8 @@ private Q_SLOTS:
     void copyOfARecordWithABadAmount();
     void storingAnUntouchedRecordKeepsItsRow_data();
     void storingAnUntouchedRecordKeepsItsRow();
+    void damagedListAsksAtStartUp_data();
+    void damagedListAsksAtStartUp();
 };
 
 void TestRecordEditor::initTestCase()
@@ -501,7 +503,8 @@ void TestRecordEditor::copyAndDeleteKeepSharedFiles()
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0013"));
     const QStringList items = cellOf(stored, 3, QStringLiteral("Attach")).split(u',');
     QVERIFY(items[0] != QStringLiteral("DESC-20240101-101010.txt"));
-    QVERIFY(test::readBytes(data.filePath(items[0])).contains("Text\\par"));
+    // The copy's description is the original's, byte for byte.
+    QCOMPARE(test::readBytes(data.filePath(items[0])), QByteArray("Text"));
     QCOMPARE(test::readBytes(data.filePath(QStringLiteral("DESC-20240101-101010.txt"))),
              QByteArray("Text"));
     QCOMPARE(p.e->VLEFunction->value(5), QStringLiteral("Pfeife1"));
@@ -833,6 +836,8 @@ void TestRecordEditor::storingAnUntouchedRecordKeepsItsRow()
         QCOMPARE(test::readBytes(data.filePath(kLok)), before);
     }
     QCOMPARE(test::readBytes(data.filePath(QStringLiteral("CFG-20240101-000002.txt"))), settings);
+    // The description was not touched: its file stays as it was.
+    QCOMPARE(test::readBytes(data.filePath(QStringLiteral("DESC-20240101-000002.txt"))), "Zweite");
 
     // A new record keeps nothing of it.
     p.main->ActNewDataSet->trigger();
@@ -840,6 +845,53 @@ void TestRecordEditor::storingAnUntouchedRecordKeepsItsRow()
     QCOMPARE(empty.epoch, QString());
     QCOMPARE(empty.scale, QString());
     QCOMPARE(empty.condition, QString());
+}
+
+void TestRecordEditor::damagedListAsksAtStartUp_data()
+{
+    QTest::addColumn<bool>("keepCopy");
+    QTest::newRow("keep a copy and go on") << true;
+    QTest::newRow("leave the list unsaved") << false;
+}
+
+void TestRecordEditor::damagedListAsksAtStartUp()
+{
+    QFETCH(bool, keepCopy);
+    Program p;
+    p.prepare();
+    const QDir data(p.data());
+    writeLokList(
+        p.data(),
+        {lokRow({{"#", "0001"}, {"Art", "Dampf"}, {"Baureihe", "BR 01"}, {"Artikel-Nr.", "100"}}),
+         lokRow({{"#", "0002"}, {"Art", "Diesel"}})});
+    // A NUL inside the second record: what follows it is not read.
+    QByteArray damaged = test::readBytes(data.filePath(kLok));
+    damaged[damaged.indexOf("Diesel")] = '\0';
+    test::writeBytes(data.filePath(kLok), damaged);
+
+    p.prompts.answerNext(keepCopy);
+    p.start();
+    const QStringList questions = p.prompts.texts(PromptKind::Question);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions.first().contains(QStringLiteral("beschädigt")));
+    QVERIFY(questions.first().contains(QStringLiteral("Lokomotiven")));
+    const QStringList copies = data.entryList({QStringLiteral("LOCOMOTIVES_beschädigt_*.CSV")});
+    QCOMPARE(copies.size(), keepCopy ? 1 : 0);
+
+    // Storing a change: with the copy kept it is written, otherwise refused.
+    p.prompts.clear();
+    p.e->EdtBR->setText(QStringLiteral("BR 01.10"));
+    p.main->ActSaveDataSet->trigger();
+    const ItemList stored = readLokList(p.data());
+    if (keepCopy) {
+        QCOMPARE(test::readBytes(data.filePath(copies.first())), damaged);
+        QCOMPARE(cellOf(stored, 1, QStringLiteral("Baureihe")), QStringLiteral("BR 01.10"));
+        QCOMPARE(cellOf(stored, 2, QStringLiteral("#")), QStringLiteral("0002"));
+    } else {
+        QCOMPARE(test::readBytes(data.filePath(kLok)), damaged);
+        QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 1);
+        QVERIFY(p.prompts.texts(PromptKind::Error).first().contains(QStringLiteral("beschädigt")));
+    }
 }
 
 QTEST_MAIN(TestRecordEditor)
