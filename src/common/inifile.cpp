@@ -4,6 +4,7 @@
 #include "common/textlines.h"
 #include "common/win1252.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vm {
@@ -79,6 +80,20 @@ QString singleLine(const QString& value)
     return value.left(end);
 }
 
+// A section name that a "[section]" line gives back as it was written.
+bool isStorableSection(const QString& section)
+{
+    if (!section.isEmpty() && (isBlank(section.front()) || isBlank(section.back()))) {
+        return false;
+    }
+    for (QChar c : section) {
+        if (c == u']' || c == u'\r' || c == u'\n' || c == u'\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path)
@@ -88,20 +103,35 @@ IniFile::IniFile(const QString& path)
 Status IniFile::load()
 {
     m_lines.clear();
+    m_keepFile = false;
     if (!QFileInfo::exists(m_path)) {
         return Status::success();
     }
     QByteArray bytes;
     const Status status = readWholeFile(m_path, bytes);
     if (!status) {
+        m_keepFile = true;
         return status;
     }
     m_lines = splitLines(decodeWindows1252(bytes));
+    if (contentCutAtNul(bytes)) {
+        m_keepFile = true;
+        return Status::failure(
+            QStringLiteral("Die Datei \"%1\" ist beschädigt: Sie enthält ein NUL-Zeichen. Nur "
+                           "was davor steht, konnte gelesen werden.")
+                .arg(QDir::toNativeSeparators(m_path)));
+    }
     return Status::success();
 }
 
 Status IniFile::save() const
 {
+    if (m_keepFile) {
+        return Status::failure(
+            QStringLiteral("Die Datei \"%1\" wird nicht überschrieben, weil sie beschädigt ist "
+                           "oder nicht gelesen werden konnte; ihr Inhalt ginge sonst verloren.")
+                .arg(QDir::toNativeSeparators(m_path)));
+    }
     QByteArray bytes;
     for (const QString& line : m_lines) {
         appendWindows1252(bytes, line);
@@ -219,27 +249,56 @@ QStringList IniFile::keys(const QString& section) const
     return names;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+bool IniFile::isStorableKey(const QString& key)
 {
+    if (key.isEmpty() || key.startsWith(u'[') || key.startsWith(u';') || isBlank(key.front()) ||
+        isBlank(key.back())) {
+        return false;
+    }
+    for (QChar c : key) {
+        if (c == u'=' || c == u'\r' || c == u'\n' || c == u'\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+Status IniFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    if (!isStorableKey(key)) {
+        return Status::failure(
+            QStringLiteral(
+                "Der Schlüssel \"%1\" kann nicht gespeichert werden: Ein Schlüssel darf "
+                "nicht leer sein, nicht mit \"[\" oder \";\" beginnen, keine Leerzeichen "
+                "am Rand und kein \"=\" oder Zeilenende enthalten.")
+                .arg(key));
+    }
+    if (!isStorableSection(section)) {
+        return Status::failure(
+            QStringLiteral("Der Abschnitt \"%1\" kann nicht gespeichert werden: Ein Abschnitt darf "
+                           "keine Leerzeichen am Rand und kein \"]\" oder Zeilenende enthalten.")
+                .arg(section));
+    }
     const QString entry = key + u'=' + singleLine(value);
     Span span = findSection(section);
     if (span.header < 0) {
         m_lines.append(u'[' + section + u']');
         m_lines.append(entry);
-        return;
+        return Status::success();
     }
     const int line = findKey(span, key);
     if (line >= 0) {
         // Keep the key as the file spells it.
         const QString& old = m_lines[line];
         m_lines[line] = old.left(old.indexOf(u'=')).trimmed() + u'=' + singleLine(value);
-        return;
+        return Status::success();
     }
     int insertAt = span.end;
     while (insertAt > span.header + 1 && trimBlanks(m_lines[insertAt - 1]).isEmpty()) {
         --insertAt;
     }
     m_lines.insert(insertAt, entry);
+    return Status::success();
 }
 
 void IniFile::removeKey(const QString& section, const QString& key)

@@ -23,10 +23,19 @@ public:
 
     // Reads the file. A missing file is an empty INI file and no error; a file
     // that exists but cannot be read gives a failure and leaves the content
-    // empty.
+    // empty. A file that holds a NUL is damaged: its content ends there, so
+    // load keeps the lines before the NUL and gives a failure that says so.
     Status load();
-    // Writes the whole file atomically with CR LF line ends.
+    // Writes the whole file atomically with CR LF line ends. After a load that
+    // found the file damaged or could not read it, save refuses, so that what
+    // was lost in reading is not also lost on disk, until allowOverwrite() or
+    // a load that succeeds.
     Status save() const;
+    // Lets save write over a file that load found damaged or could not read,
+    // for when the user chose to replace it.
+    void allowOverwrite() { m_keepFile = false; }
+    // True while save refuses for that reason.
+    bool overwriteRefused() const { return m_keepFile; }
 
     void setText(const QString& text);
     QString text() const;
@@ -43,8 +52,16 @@ public:
     QStringList sections() const;
     QStringList keys(const QString& section) const;
 
-    // A value is one line: a text with a line break is cut at it.
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // A value is one line: a text with a line break is cut at it. A key that
+    // would not be found again when the file is read (see isStorableKey), or a
+    // section name that would not (empty is allowed; blanks around it, "]", a
+    // line break or a NUL are not), is not written: the content stays as it
+    // was and the failure says why.
+    Status setValue(const QString& section, const QString& key, const QString& value);
+    // True when key can be written as "key=value" and is found again on
+    // reading: not empty, no blank (space or tab) at either end, not starting
+    // with "[" or ";", and no "=", line break or NUL.
+    static bool isStorableKey(const QString& key);
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
 
@@ -58,6 +75,7 @@ private:
 
     QString m_path;
     QStringList m_lines;
+    bool m_keepFile = false; // load found the file damaged or could not read it
 };
 
 } // namespace vm

@@ -74,6 +74,10 @@ private Q_SLOTS:
     void loadAndSave();
     void loadsMissingFileAsEmpty();
     void failsOnFolder();
+    void keepsDamagedFile_data();
+    void keepsDamagedFile();
+    void refusesKeysThatWouldNotReadBack_data();
+    void refusesKeysThatWouldNotReadBack();
 };
 
 void TestIniFile::readsValues_data()
@@ -362,6 +366,108 @@ void TestIniFile::failsOnFolder()
     ini.setValue(u"Neu"_s, u"k"_s, u"v"_s);
     QVERIFY(!ini.save().ok());
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestIniFile::keepsDamagedFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("sections"); // what is read before the NUL
+
+    QTest::newRow("NUL between sections")
+        << "[Fenster]\r\nBreite=800\r\n\0[Liste]\r\nSpalten=1,2\r\n"_ba
+        << QStringList{u"Fenster"_s};
+    QTest::newRow("NUL in a value")
+        << "[Fenster]\r\nTitel=Bahn\0Meine\r\n[Liste]\r\n"_ba << QStringList{u"Fenster"_s};
+    QTest::newRow("NUL at the start") << "\0[Fenster]\r\nBreite=800\r\n"_ba << QStringList();
+    // A file cut off by a crash is often filled up with NULs.
+    QTest::newRow("NULs at the end")
+        << "[Fenster]\r\nBreite=800\r\n\0\0\0\0"_ba << QStringList{u"Fenster"_s};
+}
+
+// A NUL ends what is read; writing the file back would lose the rest for good.
+void TestIniFile::keepsDamagedFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, sections);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Velmarotte.INI"_s);
+    writeBytes(path, bytes);
+
+    vm::IniFile ini(path);
+    const vm::Status loaded = ini.load();
+    QVERIFY(!loaded.ok());
+    QVERIFY2(loaded.message().contains(QDir::toNativeSeparators(path)),
+             qPrintable(loaded.message()));
+    QVERIFY2(loaded.message().contains(u"beschädigt"_s), qPrintable(loaded.message()));
+    QCOMPARE(ini.sections(), sections);
+    QVERIFY(ini.overwriteRefused());
+
+    ini.setValue(u"Fenster"_s, u"Hoehe"_s, u"600"_s);
+    const vm::Status saved = ini.save();
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.message().contains(QDir::toNativeSeparators(path)), qPrintable(saved.message()));
+    QCOMPARE(readBytes(path), bytes);
+
+    // The user chose to replace the file.
+    ini.allowOverwrite();
+    QVERIFY(!ini.overwriteRefused());
+    const vm::Status replaced = ini.save();
+    QVERIFY2(replaced.ok(), qPrintable(replaced.message()));
+    QVERIFY(!readBytes(path).contains('\0'));
+    QVERIFY(ini.load().ok());
+    QCOMPARE(ini.value(u"Fenster"_s, u"Hoehe"_s), u"600"_s);
+}
+
+void TestIniFile::refusesKeysThatWouldNotReadBack_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("storable");
+
+    QTest::newRow("plain") << u"A"_s << u"Key3"_s << true;
+    QTest::newRow("blank inside") << u"A"_s << u"Mein Key"_s << true;
+    QTest::newRow("brackets and semicolon inside") << u"A"_s << u"a[1];b]"_s << true;
+    QTest::newRow("non-ASCII") << u"A"_s << u"Größe"_s << true;
+    QTest::newRow("new section with blank inside") << u"Neu Teil"_s << u"k"_s << true;
+
+    QTest::newRow("empty") << u"A"_s << QString() << false;
+    QTest::newRow("opening bracket") << u"A"_s << u"[B]"_s << false;
+    QTest::newRow("semicolon") << u"A"_s << u";k"_s << false;
+    QTest::newRow("equals sign") << u"A"_s << u"a=b"_s << false;
+    QTest::newRow("leading blank") << u"A"_s << u" Key1"_s << false;
+    QTest::newRow("trailing blank") << u"A"_s << u"Key1 "_s << false;
+    QTest::newRow("trailing tab") << u"A"_s << u"Key1\t"_s << false;
+    QTest::newRow("LF") << u"A"_s << u"a\n[B]"_s << false;
+    QTest::newRow("CR") << u"A"_s << u"a\rb"_s << false;
+    QTest::newRow("NUL") << u"A"_s << u"a\0b"_s << false;
+    QTest::newRow("section with closing bracket") << u"A]x"_s << u"k"_s << false;
+    QTest::newRow("section with line break") << u"C\r\n[D"_s << u"k"_s << false;
+    QTest::newRow("section with blank around") << u" C"_s << u"k"_s << false;
+}
+
+void TestIniFile::refusesKeysThatWouldNotReadBack()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, storable);
+
+    vm::IniFile ini;
+    ini.setText(crlf(kEdit));
+    const vm::Status status = ini.setValue(section, key, u"neu"_s);
+    QCOMPARE(status.ok(), storable);
+    if (section == u"A") {
+        QCOMPARE(vm::IniFile::isStorableKey(key), storable);
+    }
+    if (storable) {
+        QCOMPARE(ini.value(section, key, u"<default>"_s), u"neu"_s);
+        QVERIFY(ini.keys(section).contains(key));
+        return;
+    }
+    QVERIFY2(status.message().contains(u"kann nicht gespeichert werden"_s),
+             qPrintable(status.message()));
+    QCOMPARE(ini.text(), crlf(kEdit));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
