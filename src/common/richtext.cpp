@@ -285,17 +285,28 @@ QByteArray encodePng(const QImage& image)
     return bytes;
 }
 
+// A font name as the font table keeps it: without control characters and
+// surrounding blanks.
+QString fontName(const QString& name)
+{
+    QString result;
+    result.reserve(name.size());
+    for (const QChar ch : name) {
+        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
+            result += ch;
+        }
+    }
+    return result.trimmed();
+}
+
 class RtfWriter {
 public:
     explicit RtfWriter(const QTextDocument& doc)
         : m_doc(doc)
     {
         const QFont font = doc.defaultFont();
-        QString family = font.family();
-        if (family.isEmpty()) {
-            family = QStringLiteral("Arial");
-        }
-        m_fonts.append(family);
+        const QString family = fontName(QString(font.family()).remove(u';'));
+        m_fonts.append(family.isEmpty() ? QStringLiteral("Arial") : family);
         m_defaultPointSize = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
     }
 
@@ -309,8 +320,7 @@ public:
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
             bool needDelimiter = false;
-            // A semicolon ends the name in the font table.
-            appendEscaped(out, QString(m_fonts[i]).remove(u';'), needDelimiter);
+            appendEscaped(out, m_fonts[i], needDelimiter);
             out += ";}";
         }
         out += "}\r\n{\\colortbl ;";
@@ -633,10 +643,15 @@ private:
 
     int fontIndex(const QString& family)
     {
-        qsizetype index = m_fonts.indexOf(family);
+        // A semicolon would end the name in the font table.
+        const QString name = fontName(QString(family).remove(u';'));
+        if (name.isEmpty()) {
+            return 0;
+        }
+        qsizetype index = m_fonts.indexOf(name);
         if (index < 0) {
             index = m_fonts.size();
-            m_fonts.append(family);
+            m_fonts.append(name);
         }
         return int(index);
     }
@@ -1084,7 +1099,7 @@ private:
     {
         m_skipFallback = 0;
         m_groupStart = true;
-        m_ignorable = false;
+        skipIfIgnorable();
         m_lead = -1;
         if (m_stack.size() < kMaxDepth) {
             m_stack.push_back(state());
@@ -1186,7 +1201,9 @@ private:
             textByte(uchar(c), true);
             return;
         }
-        m_ignorable = false;
+        if (skipIfIgnorable()) {
+            return;
+        }
         if (consumeFallback()) {
             return;
         }
@@ -1215,6 +1232,17 @@ private:
         default:
             break;
         }
+    }
+
+    // \* followed by anything but a control word: the group is skipped as
+    // one that is not known.
+    bool skipIfIgnorable()
+    {
+        if (!std::exchange(m_ignorable, false)) {
+            return false;
+        }
+        state().dest = Destination::Skip;
+        return true;
     }
 
     // True while text is collected somewhere: in the document, a font name,
@@ -1551,7 +1579,9 @@ private:
     // have a meaning in the font or colour table or in picture data.
     void textByte(uchar byte, bool escaped)
     {
-        m_ignorable = false;
+        if (skipIfIgnorable()) {
+            return;
+        }
         if (consumeFallback()) {
             return;
         }
@@ -1857,7 +1887,7 @@ private:
 
     void storeFontName()
     {
-        const QString name = m_fontName.trimmed();
+        const QString name = fontName(m_fontName);
         if (!name.isEmpty() && !m_fonts.contains(m_fontNumber)) {
             m_fonts.insert(m_fontNumber, name);
         }

@@ -391,6 +391,8 @@ void TestRichText::readsText_data()
     QTest::newRow("fallback ends at a brace") << R"({\rtf1{\uc3 \u937?}x})"_ba << u"Ωx"_s;
     QTest::newRow("ignorable destination skipped")
         << R"({\rtf1 a{\*\unbekannt b{c}d}e})"_ba << u"ae"_s;
+    QTest::newRow("ignorable group without a control word skipped")
+        << R"({\rtf1 a{\* b}{\*{c}d}{\*\'e4}e})"_ba << u"ae"_s;
     QTest::newRow("unknown control words ignored")
         << R"({\rtf1 a{\unbekannt b}\xyz12 c})"_ba << u"abc"_s;
     QTest::newRow("tables and document destinations skipped")
@@ -449,6 +451,9 @@ void TestRichText::readsFormats_data()
     QTest::newRow("font, size, colour")
         << rtf(R"(\f1\fs21\cf1 A)") << u"A"_s << uR"(10.5pt #0080ff "Courier New")"_s;
     QTest::newRow("font name with \\'xx") << rtf(R"(\f2 A)") << u"A"_s << uR"("Schön")"_s;
+    QTest::newRow("font name without control characters and blanks")
+        << R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 \'01 Cour\'02ier\u9?N ;}}\f1 A})"_ba << u"A"_s
+        << uR"("CourierN")"_s;
     QTest::newRow("\\cf0 is automatic") << rtf(R"(\cf2 A\cf0 B)") << u"B"_s << QString();
     QTest::newRow("\\plain resets")
         << rtf(R"(\f1\b\i\ul\fs40\cf1 A\plain B)") << u"B"_s << QString();
