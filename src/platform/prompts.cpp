@@ -1,6 +1,7 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,6 +50,7 @@ bool Prompts::show(QWidget* parent, PromptKind kind, const QString& text, const 
         break;
     case PromptKind::Question:
     case PromptKind::FileDialog:
+    case PromptKind::ColorDialog:
         box.setIcon(QMessageBox::Question);
         box.setWindowTitle(QStringLiteral("Bestätigen"));
         break;
@@ -87,6 +89,11 @@ QStringList Prompts::openFileNames(QWidget* parent, const QString& title, const 
 QString Prompts::existingFolder(QWidget* parent, const QString& title, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+QColor Prompts::color(QWidget* parent, const QColor& initial, const QString& title)
+{
+    return QColorDialog::getColor(initial, parent, title);
 }
 
 bool ScriptedPrompts::show(QWidget*, PromptKind kind, const QString& text, const QString& caption,
@@ -133,6 +140,12 @@ QString ScriptedPrompts::existingFolder(QWidget*, const QString& title, const QS
 {
     const QStringList files = nextFiles(title);
     return files.isEmpty() ? QString() : files.first();
+}
+
+QColor ScriptedPrompts::color(QWidget*, const QColor&, const QString& title)
+{
+    m_asked.append({PromptKind::ColorDialog, title, title});
+    return m_colors.isEmpty() ? QColor() : m_colors.takeFirst();
 }
 
 } // namespace vm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,7 @@ class QWidget;
 
 namespace vm {
 
-enum class PromptKind { Information, Warning, Error, Question, FileDialog };
+enum class PromptKind { Information, Warning, Error, Question, FileDialog, ColorDialog };
 
 // The icon of a question box: the question mark, or the exclamation mark for
 // a question that warns of losing something.
@@ -55,6 +56,10 @@ public:
                                       const QString& filter);
     virtual QString existingFolder(QWidget* parent, const QString& title, const QString& folder);
 
+    // A colour dialog starting at initial; an invalid colour means the user
+    // cancelled.
+    virtual QColor color(QWidget* parent, const QColor& initial, const QString& title);
+
 protected:
     // Shows one message; returns true for "Ja" on a question (and for any
     // other kind once it was acknowledged).
@@ -77,6 +82,8 @@ public:
 
     void answerNext(bool yes) { m_answers.append(yes); }
     void answerNextFiles(const QStringList& files) { m_files.append(files); }
+    // An invalid colour cancels the dialog.
+    void answerNextColor(const QColor& color) { m_colors.append(color); }
 
     const QList<Asked>& asked() const { return m_asked; }
     QStringList texts(PromptKind kind) const;
@@ -92,6 +99,7 @@ public:
     QStringList openFileNames(QWidget*, const QString& title, const QString&,
                               const QString&) override;
     QString existingFolder(QWidget*, const QString& title, const QString&) override;
+    QColor color(QWidget*, const QColor& initial, const QString& title) override;
 
 protected:
     bool show(QWidget* parent, PromptKind kind, const QString& text, const QString& caption,
@@ -103,6 +111,7 @@ private:
     QList<Asked> m_asked;
     QList<bool> m_answers;
     QList<QStringList> m_files;
+    QList<QColor> m_colors;
     int m_beeps = 0;
 };
 
