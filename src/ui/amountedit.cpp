@@ -53,13 +53,22 @@ void AmountEdit::showFormatted()
 
 void AmountEdit::focusInEvent(QFocusEvent* event)
 {
-    setText(m_plain);
+    // Coming back from a menu or another window the field still shows the
+    // text being typed; setting it again would only lose the cursor.
+    if (text() != m_plain) {
+        setText(m_plain);
+    }
     QLineEdit::focusInEvent(event);
 }
 
 void AmountEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // A context menu or another window taking the focus for a while does not
+    // end the typing: the text stays as typed, not rounded or formatted.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+        return;
+    }
     // Leaving the field settles what was typed into the stored form.
     const std::optional<double> amount = readAmount(text(), m_locale);
     m_isAmount = amount.has_value();
