@@ -169,18 +169,32 @@ QString settingsFileName(const QString& descriptionFile)
 
 namespace {
 
-void applyRecordSettings(IniFile& ini, const Record& record)
+// Sets the record's keys. With onlyChanges a key is set only where reading it
+// would give another value, so a file whose values are unchanged keeps its
+// bytes (a missing key reads as an empty name or an unticked check).
+void applyRecordSettings(IniFile& ini, const Record& record, bool onlyChanges = false)
 {
     const QString digital = QStringLiteral("Digital");
+    const auto setName = [&](int f) {
+        if (!onlyChanges || ini.value(digital, functionKey(f)) != record.functions[f]) {
+            ini.setValue(digital, functionKey(f), record.functions[f]);
+        }
+    };
     if (!record.functions[0].contains(QLatin1String(" Licht "))) {
-        ini.setValue(digital, functionKey(0), record.functions[0]);
+        setName(0);
     }
     for (int f = 5; f <= 20; ++f) {
-        ini.setValue(digital, functionKey(f), record.functions[f]);
+        setName(f);
     }
     for (const CheckKey& check : kCheckKeys) {
-        ini.setValue(QString::fromUtf16(check.section), QString::fromUtf16(check.key),
-                     record.*check.field ? QStringLiteral("1") : QStringLiteral("0"));
+        const QString section = QString::fromUtf16(check.section);
+        const QString key = QString::fromUtf16(check.key);
+        const std::optional<qint64> n = wholeNumber(ini.value(section, key));
+        const bool current = n && *n != 0;
+        if (!onlyChanges || current != record.*check.field) {
+            ini.setValue(section, key,
+                         record.*check.field ? QStringLiteral("1") : QStringLiteral("0"));
+        }
     }
 }
 
@@ -364,7 +378,7 @@ StoreResult storeRecord(ItemList& list, const QString& listPath, const QString& 
             return failAndRestore(status);
         }
         const QString before = settings.text();
-        applyRecordSettings(settings, record);
+        applyRecordSettings(settings, record, QFileInfo::exists(*settingsPath));
         // An unchanged settings file is not written again.
         if (settings.text() != before || !QFileInfo::exists(*settingsPath)) {
             if (const Status status =

@@ -258,18 +258,11 @@ int removeLeftoverTemporaryFiles(const QString& folder)
         const qsizetype random = name.size() - kRandomLength;
 
         const qsizetype marker = random - kTemporaryMarker.size();
-        bool leftover = marker > 0 &&
-                        QStringView(name).sliced(marker).startsWith(kTemporaryMarker) &&
-                        hasRandomSuffix(name, random);
-        if (!leftover) {
-            // QSaveFile's pattern is too common to be recognised by its name
-            // alone: it counts only beside the file it was to replace.
-            const qsizetype dot = random - 1;
-            if (dot > 0 && name[dot] == u'.' && hasRandomSuffix(name, random)) {
-                const QFileInfo original(dir.filePath(name.left(dot)));
-                leftover = original.isFile() && !original.isSymLink();
-            }
-        }
+        // Only our own pattern counts: a name such as "LISTE.CSV.Backup" may
+        // be the user's own copy.
+        const bool leftover = marker > 0 &&
+                              QStringView(name).sliced(marker).startsWith(kTemporaryMarker) &&
+                              hasRandomSuffix(name, random);
         if (leftover && QFile::remove(entry.filePath())) {
             ++removed;
         }

@@ -36,8 +36,7 @@ Status writeChecked(QIODevice& device, const std::function<bool(QIODevice&)>& wr
 
 // Removes temporary files that a writer killed between creating and renaming
 // them left in folder: "<name>.vmtmp-XXXXXX" as writeFileAtomically names
-// them, and "<name>.XXXXXX" as QSaveFile named them where <name> is a regular
-// file beside it; XXXXXX are six ASCII letters or digits. Only regular files
+// them; XXXXXX are six ASCII letters or digits. Only regular files
 // are removed, never a symbolic link, a folder or any other name. Gives how
 // many files were removed.
 int removeLeftoverTemporaryFiles(const QString& folder);

@@ -206,8 +206,8 @@ Status ReferenceTables::storeFunctionNames(const QStringList& values)
     sortChoices(names);
     const bool grew = names.size() != functionNames.size();
     functionNames = names;
-    if (!grew && m_unreadFiles.contains(QString::fromUtf16(kFunctionFile))) {
-        return Status::success(); // nothing new that could be lost
+    if (!grew && QFileInfo::exists(filePath(kFunctionFile))) {
+        return Status::success(); // the file already holds every name
     }
     return writeTable(kFunctionFile, functionNames);
 }

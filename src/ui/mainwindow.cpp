@@ -2,6 +2,7 @@
 
 #include "collection/itemlistmodel.h"
 #include "collection/totals.h"
+#include "common/atomicfile.h"
 #include "platform/prompts.h"
 #include "reference/vocabularies.h"
 #include "ui/formstorebinding.h"
@@ -349,10 +350,9 @@ QWidget* TFrmMain::buildEditorSide()
 void TFrmMain::FormCreate()
 {
     m_suppressShow = true;
-    m_dateChanged = false;
+    m_session = EditSession();
     m_editor->pictures.clear();
     m_referenceTables.functionNames.clear();
-    m_descriptionFile.clear();
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -375,6 +375,9 @@ void TFrmMain::StartTimerTimer()
     }
 
     m_collection.createDataFolder();
+    // Temporary files of writes that were cut short (a kill, a power cut)
+    // are no data: the files they were to replace are complete.
+    removeLeftoverTemporaryFiles(m_paths.dataFolder());
     m_editor->fillAddressList();
 
     // Every list is read, even when an earlier one fails: a list whose file
@@ -447,8 +450,7 @@ void TFrmMain::SheetShow(int index)
 {
     // The record of the list shown before is offered for storing before any
     // field changes for the new list.
-    ActSearchCSV->setEnabled(index == ListLok || index == ListWag || index == ListWanted);
-    AskSaveChanges(m_editorList);
+    AskSaveChanges(m_session.listIndex() >= 0 ? m_session.listIndex() : index);
 
     m_editor->setListKind(index);
     if (m_filterWindow) {
@@ -464,14 +466,12 @@ void TFrmMain::SheetShow(int index)
     ShowRecord();
     ShowListTotals(index);
 
-    const bool collection = index == ListLok || index == ListWag || index == ListSupplies;
-    ActSellItem->setEnabled(collection);
-    ActBoughtItem->setEnabled(index == ListWanted);
-    ActNotSaled->setEnabled(index == ListSales);
+    updateCommands();
     applySalesDecoderRule();
 
     if (index == ListSupplies) {
-        m_trackChanges = false;
+        const bool tracking = m_session.isTracking();
+        m_session.setTracking(false);
         m_editor->CBDecoder->setCurrentIndex(0);
         m_editor->CBAdr->setCurrentIndex(0);
         m_editor->cbDigFmt->setCurrentIndex(0);
@@ -479,7 +479,7 @@ void TFrmMain::SheetShow(int index)
         if (!m_suppressShow) {
             m_editor->VLEFunction->clearValues(0, 4);
         }
-        m_trackChanges = true;
+        m_session.setTracking(tracking);
     }
 }
 
@@ -506,12 +506,15 @@ QString TFrmMain::recordNumber() const
 
 void TFrmMain::setSaveState(bool unsaved)
 {
-    m_stBarOneLine->setPanelText(0, unsaved ? QStringLiteral("Nicht gespeichert") : QString());
+    m_session.setUnsaved(unsaved);
+    showSessionState();
 }
 
-void TFrmMain::setRecordNumber(const QString& number)
+void TFrmMain::showSessionState()
 {
-    m_stBarOneLine->setPanelText(1, number);
+    m_stBarOneLine->setPanelText(0, m_session.isUnsaved() ? QStringLiteral("Nicht gespeichert")
+                                                          : QString());
+    m_stBarOneLine->setPanelText(1, m_session.number());
 }
 
 void TFrmMain::ShowListTotals(int listIndex)
@@ -571,23 +574,19 @@ void TFrmMain::applyHiddenRows(int listIndex)
     }
 }
 
-void TFrmMain::ApplyArtFilter(int listIndex)
+void TFrmMain::ApplyArtFilter(int listIndex, bool readAgain)
 {
-    ActDelItem->setEnabled(true);
-    ActNewNum->setEnabled(true);
-    if (listIndex == ListLok || listIndex == ListWag || listIndex == ListSupplies) {
-        ActSellItem->setEnabled(true);
-    }
-
     ItemGrid* grid = m_grids[listIndex];
     const int current = grid->currentListRow();
-    if (const Status status = m_collection.reload(listIndex); !status) {
-        Prompts::instance().error(this, status.message());
+    if (readAgain) {
+        if (const Status status = m_collection.reload(listIndex); !status) {
+            Prompts::instance().error(this, status.message());
+        }
     }
     // The check list belongs to the list shown; a store into another list
     // (a move, or the question when the tab changes) keeps that list's own
     // filter.
-    if (listIndex == activeList() && m_filterWindow && m_editorList == listIndex) {
+    if (listIndex == activeList() && m_filterWindow && m_session.listIndex() == listIndex) {
         m_hiddenArts[listIndex] = m_filterWindow->untickedArts();
     }
     const ItemList& list = m_collection.list(listIndex);
@@ -596,11 +595,7 @@ void TFrmMain::ApplyArtFilter(int listIndex)
         m_hiddenArts[listIndex].clear();
     }
     reloadGrid(listIndex, current);
-    if (anyRowHidden) {
-        ActDelItem->setEnabled(false);
-        ActNewNum->setEnabled(false);
-        ActSellItem->setEnabled(false);
-    }
+    updateCommands();
     ShowListTotals(listIndex);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/collection.h"
+#include "collection/editsession.h"
 #include "common/programpaths.h"
 #include "reference/referencetables.h"
 
@@ -53,11 +54,13 @@ public:
 
     bool suppressShow() const { return m_suppressShow; }
     bool startupDone() const { return m_startupDone; }
-    bool isNewRecord() const { return m_isNewRecord; }
-    bool trackChanges() const { return m_trackChanges; }
-    bool dateChanged() const { return m_dateChanged; }
-    const QString& descriptionFile() const { return m_descriptionFile; }
-    // "Nicht gespeichert" while the editor holds changes not stored.
+    const EditSession& session() const { return m_session; }
+    bool isNewRecord() const { return m_session.isNew(); }
+    bool trackChanges() const { return m_session.isTracking(); }
+    bool dateChanged() const { return m_session.dateChanged(); }
+    const QString& descriptionFile() const { return m_session.descriptionFile(); }
+    // What the status line shows: "Nicht gespeichert" while the editor holds
+    // changes not stored, and the record's number.
     QString saveState() const;
     QString recordNumber() const;
 
@@ -66,8 +69,10 @@ public:
     void ShowRecord();
     // Stores the editor into its row of the list and writes the list file.
     bool SaveRecord(int listIndex);
-    // Offers to store unsaved changes of a record that can be stored.
-    void AskSaveChanges(int listIndex);
+    // Offers to store unsaved changes of a record that can be stored; for
+    // one that cannot, asks whether to drop what was typed. False when the
+    // user goes on with the record in the editor.
+    bool AskSaveChanges(int listIndex);
     // Re-evaluates the commands; marks the record unsaved while tracking.
     void UpdateEditorState();
     // Empties the editor for a new record of the list.
@@ -77,11 +82,13 @@ public:
     // Deletes the current record and the files only it names (after asking).
     void DeleteRecord(int listIndex);
     // Removes the current row without touching files, writes and shows.
-    bool RemoveRow(int listIndex);
+    bool RemoveRow(int listIndex, int row);
     void SortByColumn(int listIndex, int column);
     void RenumberList(int listIndex);
     // Reads the list afresh and hides the rows of unticked kinds.
-    void ApplyArtFilter(int listIndex);
+    // Reads the list again (unless it was just written) and hides the rows
+    // of the kinds unticked in the filter window.
+    void ApplyArtFilter(int listIndex, bool readAgain = true);
     // Puts the count and the sums of the rows in view into StBarItems.
     void ShowListTotals(int listIndex);
     QString totalsLine() const;
@@ -135,7 +142,7 @@ private:
     void askAboutDamagedLists();
     void FormCreate();
     void StartTimerTimer();
-    void FormClose();
+    bool FormClose();
     void PgCtrlITEMSChange(int index);
     void SheetShow(int index);
 
@@ -160,15 +167,23 @@ private:
     void UpdateDecoderPanel();
     void applySalesDecoderRule();
 
-    void carryStoredDate(int sourceList);
     bool holdsRecordToMove(int listIndex) const;
+    // Stores the record in the editor as a new record of target after the
+    // user agreed, then takes its row out of listIndex.
+    bool moveShownRecord(int listIndex, int target, const QString& question,
+                         const QString& caption);
+    // The row of the record in the editor in a list, by its number.
+    int rowOfShownRecord(int listIndex) const;
+    // Enables the commands by the list shown, the record and the filter.
+    void updateCommands();
+    // The status line shows the session's state and number.
+    void showSessionState();
     bool storeMovedRecord(int target);
     void loadPrintColumns();
     void savePrintColumns();
     void applyReferenceTables();
     void showSparePage();
     void setSaveState(bool unsaved);
-    void setRecordNumber(const QString& number);
     void reloadGrid(int listIndex, int currentRow);
     void applyHiddenRows(int listIndex);
     QList<bool> hiddenRows(int listIndex) const;
@@ -206,19 +221,10 @@ private:
 
     // Editor state.
     bool m_suppressShow = false;
-    bool m_isNewRecord = false;
-    bool m_trackChanges = false;
-    bool m_dateChanged = false;
     bool m_inCoupling = false;
     bool m_reloading = false;
-    QString m_descriptionFile;
-    // The description file could not be read and the user has not written a
-    // new description: storing leaves the file alone.
-    bool m_descriptionUnread = false;
-    // The user changed the description since it was shown or stored: only
-    // then is its file written again.
-    bool m_descriptionChanged = false;
-    int m_editorList = 0; // the list whose record the editor shows
+    // The record in the editor and its state.
+    EditSession m_session;
 
     bool m_startupDone = false;
 };

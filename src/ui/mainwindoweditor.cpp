@@ -11,6 +11,8 @@
 #include "platform/prompts.h"
 #include "reference/vocabularies.h"
 #include "ui/amountedit.h"
+#include "ui/dateedit.h"
+#include "ui/descriptionedit.h"
 #include "ui/functionkeytable.h"
 #include "ui/itemgrid.h"
 #include "ui/mainwindow.h"
@@ -22,7 +24,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -59,17 +60,14 @@ void TFrmMain::connectEditor()
     connect(e->SELength, &QSpinBox::valueChanged, this, changed);
     connect(e->SEAnz, &QSpinBox::valueChanged, this, changed);
     connect(e->REBeschr, &QTextEdit::textChanged, this, [this] {
-        if (m_trackChanges) {
-            m_descriptionUnread = false;
-            m_descriptionChanged = true;
-        }
+        m_session.noteDescriptionChange();
         SomethingChanged();
     });
 
     // The program sets the date with the picker's signals blocked, so every
     // change seen here is the user's.
-    connect(e->DatePicker, &QDateEdit::dateChanged, this, [this] {
-        m_dateChanged = true;
+    connect(e->DatePicker, &DateEdit::dateChanged, this, [this] {
+        m_session.noteDateChange();
         SomethingChanged();
     });
     connect(e->CBZustand, &QComboBox::currentIndexChanged, this, [this] {
@@ -113,13 +111,37 @@ bool TFrmMain::canSave() const
 
 void TFrmMain::UpdateEditorState()
 {
-    const bool hasArticleNumber = !m_editor->EdtBestNr->text().isEmpty();
-    ActSaveDataSet->setEnabled(!m_editor->CBArt->currentText().isEmpty() && hasArticleNumber);
-    // The picture search on the producer's site needs both to build its query.
-    ActFindImageWeb->setEnabled(!m_editor->CBHerst->currentText().isEmpty() && hasArticleNumber);
-    if (m_trackChanges) {
-        setSaveState(true);
-    }
+    updateCommands();
+    m_session.noteChange();
+    showSessionState();
+}
+
+void TFrmMain::updateCommands()
+{
+    const int index = activeList();
+    const ItemList& list = m_collection.list(index);
+    CommandInput input;
+    input.activeList = index;
+    input.hasArt = !m_editor->CBArt->currentText().isEmpty();
+    input.hasArticleNumber = !m_editor->EdtBestNr->text().isEmpty();
+    input.hasProducer = !m_editor->CBHerst->currentText().isEmpty();
+    input.row = m_grids[index] ? m_grids[index]->currentListRow() : -1;
+    input.rowCount = list.rowCount();
+    input.rowHasNumber =
+        input.row >= 1 && input.row < list.rowCount() && !list.cell(input.row, 0).isEmpty();
+    input.rowsHidden = !m_hiddenArts[index].isEmpty();
+    const CommandStates states = commandStates(input);
+    ActSaveDataSet->setEnabled(states.save);
+    ActFindImageWeb->setEnabled(states.findImageWeb);
+    ActDelItem->setEnabled(states.deleteRecord);
+    ActCopyItem->setEnabled(states.copyRecord);
+    ActNextDataSet->setEnabled(states.next);
+    ActPrevDataSet->setEnabled(states.previous);
+    ActNewNum->setEnabled(states.renumber);
+    ActSellItem->setEnabled(states.sell);
+    ActBoughtItem->setEnabled(states.bought);
+    ActNotSaled->setEnabled(states.notSold);
+    ActSearchCSV->setEnabled(states.searchCatalogue);
 }
 
 void TFrmMain::SomethingChanged()
@@ -131,7 +153,7 @@ void TFrmMain::SomethingChanged()
     // "Licht" on F0 makes a fixed light switchable with F0.
     const QString light = m_editor->CBLight->currentText();
     const QString switched = switchedLightSymbol(light, m_editor->VLEFunction->value(0));
-    if (switched != light) {
+    if (switched != light && m_editor->CBLight->findText(switched) >= 0) {
         m_inCoupling = true;
         m_editor->CBLight->setCurrentIndex(m_editor->CBLight->findText(switched));
         LightToF0();
@@ -146,14 +168,14 @@ void TFrmMain::LightToF0()
     m_editor->showLightSymbol();
     // The automatic text is the program's doing: it never marks the record
     // unsaved by itself, and tracking is left as it was found.
-    const bool tracking = m_trackChanges;
-    m_trackChanges = false;
+    const bool tracking = m_session.isTracking();
+    m_session.setTracking(false);
     const QString light = m_editor->CBLight->currentText();
     if (isSwitchableLight(light)) {
         keys->setValue(0, automaticLightText(light));
         keys->setF0Locked(true);
     }
-    m_trackChanges = tracking;
+    m_session.setTracking(tracking);
 }
 
 void TFrmMain::CBLightChange()
@@ -212,15 +234,36 @@ void TFrmMain::CBAdrChange()
     m_editor->showAddress(box->currentText());
 }
 
-void TFrmMain::AskSaveChanges(int listIndex)
+bool TFrmMain::AskSaveChanges(int listIndex)
 {
-    if (saveState() == u"Nicht gespeichert" && canSave() &&
-        Prompts::instance().question(this,
-                                     QStringLiteral("Änderungen nicht gespeichert! Speichern?"),
-                                     QStringLiteral("Speichern?"), QuestionIcon::Exclamation)) {
+    // A name typed into an open cell of the key table counts too.
+    m_editor->VLEFunction->commitOpenEditor();
+    if (m_session.isUnsaved() && !canSave()) {
+        // Typed input that cannot be stored is not dropped without a word.
+        QStringList missing;
+        if (m_editor->CBArt->currentText().isEmpty()) {
+            missing << QStringLiteral("\"Art\"");
+        }
+        if (m_editor->EdtBestNr->text().isEmpty()) {
+            missing << QStringLiteral("\"Artikel-Nr.\"");
+        }
+        if (!Prompts::instance().question(
+                this,
+                QStringLiteral("Der Datensatz Nr.%1 kann nicht gespeichert werden, weil %2 "
+                               "fehlt.\nEingaben verwerfen?")
+                    .arg(m_session.number(), missing.join(QStringLiteral(" und "))),
+                QStringLiteral("Eingaben verwerfen?"), QuestionIcon::Exclamation)) {
+            return false;
+        }
+    } else if (m_session.isUnsaved() &&
+               Prompts::instance().question(
+                   this, QStringLiteral("Änderungen nicht gespeichert! Speichern?"),
+                   QStringLiteral("Speichern?"), QuestionIcon::Exclamation)) {
         SaveRecord(listIndex);
     }
-    setSaveState(false);
+    m_session.setUnsaved(false);
+    showSessionState();
+    return true;
 }
 
 void TFrmMain::ShowRecord()
@@ -243,7 +286,9 @@ void TFrmMain::ShowRecord()
         return;
     }
 
-    AskSaveChanges(index);
+    if (!AskSaveChanges(index)) {
+        return; // the user goes on with the record in the editor
+    }
     // Storing a new record there adds a row and makes it current; the editor
     // and the grid go on with the row that was chosen.
     if (row >= list.rowCount()) {
@@ -255,22 +300,17 @@ void TFrmMain::ShowRecord()
         grid->selectListRow(row);
         m_reloading = reloading;
     }
-    ActNextDataSet->setEnabled(row < list.rowCount() - 1);
-    ActPrevDataSet->setEnabled(row > 1);
-
     RecordEditor* e = m_editor;
-    m_trackChanges = false;
-    m_isNewRecord = false;
-    m_editorList = index;
+    m_session.setTracking(false);
     e->EdtSpareLocal->clear();
 
-    Record record = recordFromRow(list, row);
-    setRecordNumber(record.number);
     // The keys of the record shown before go first: filling the fields runs
     // the change handler, and its "Licht" on F0 must not make this record's
     // light switchable.
     e->VLEFunction->setValue(0, QString());
     e->VLEFunction->clearValues(5, FunctionKeyTable::kKeyCount - 1);
+    ShownRecord shown = m_session.show(m_collection, index, row, *e->REBeschr->document());
+    const Record& record = shown.record;
     QStringList problems;
     for (const QString& text : e->fillFields(record)) {
         problems.append(
@@ -286,16 +326,7 @@ void TFrmMain::ShowRecord()
         e->PanelDecoder->show();
         applySalesDecoderRule();
         UpdateDecoderPanel();
-
-        const int adrColumn = ColumnByHeader(list, QStringLiteral("Adr."));
-        const CellAddress address = addressFromCell(record.address);
-        if (address.kind == CellAddress::Kind::Converted) {
-            if (adrColumn >= 0) {
-                list.setCell(row, adrColumn, address.address);
-            }
-            setSaveState(true);
-            UpdateEditorState();
-        } else if (address.kind == CellAddress::Kind::Failed) {
+        if (shown.addressFailed) {
             Prompts::instance().warning(this, kAddressErrorText.toString(),
                                         kAddressErrorTitle.toString());
         }
@@ -303,81 +334,38 @@ void TFrmMain::ShowRecord()
         {
             const QSignalBlocker blocker(e->CBAdr);
             e->CBAdr->setCurrentIndex(0);
-            RecordEditor::selectText(e->CBAdr, address.address);
-            e->CBAdr->setEditText(address.address);
+            RecordEditor::selectText(e->CBAdr, record.address);
+            e->CBAdr->setEditText(record.address);
         }
         RecordEditor::selectText(e->CBLight, record.light);
         for (int key = 1; key <= 4; ++key) {
             e->VLEFunction->setValue(key, record.functions[key]);
         }
-    }
-
-    m_descriptionFile.clear();
-    m_descriptionUnread = false;
-    m_descriptionChanged = false;
-    keepOnlyRealDescription(record, m_paths.dataFolder());
-    e->ChkSound->setChecked(false);
-    e->ChkHLA->setChecked(false);
-    e->ChkLED->setChecked(false);
-    e->ChkSET->setChecked(false);
-    e->showCheckSymbols();
-
-    if (record.descriptionFile.isEmpty()) {
-        e->REBeschr->clear();
-    } else {
-        const std::optional<QString> path =
-            joinSafely(m_paths.dataFolder(), record.descriptionFile);
-        if (!path) {
-            // A name leading outside the data folder is never opened or
-            // written: the record gets a description file of its own when it
-            // is next stored, so it can still be stored at all.
-            e->REBeschr->clear();
-            problems.append(QStringLiteral("Der Dateiname \"%1\" der Beschreibung ist ungültig. "
-                                           "Beim nächsten Speichern erhält der Datensatz eine "
-                                           "neue Beschreibungsdatei.")
-                                .arg(record.descriptionFile));
-        } else {
-            m_descriptionFile = record.descriptionFile;
-            // A description file that was never written (or was lost) reads as
-            // an empty description; the next store writes it.
-            if (!QFileInfo::exists(*path)) {
-                e->REBeschr->clear();
-            } else if (const Status status = loadDescription(*path, *e->REBeschr->document());
-                       !status) {
-                e->REBeschr->clear();
-                m_descriptionUnread = true;
-                problems.append(status.message());
-            }
-            Record settings;
-            if (const std::optional<QString> settingsPath =
-                    joinSafely(m_paths.dataFolder(), settingsFileName(m_descriptionFile))) {
-                readRecordSettings(*settingsPath, settings);
-            }
-            for (int key = 5; key < FunctionKeyTable::kKeyCount; ++key) {
-                e->VLEFunction->setValue(key, settings.functions[key]);
-            }
-            e->VLEFunction->setValue(0, settings.functions[0]);
-            e->ChkSound->setChecked(settings.sound);
-            e->ChkHLA->setChecked(settings.hla);
-            e->ChkLED->setChecked(settings.led);
-            e->ChkSET->setChecked(settings.inSet);
-            e->showCheckSymbols();
+        for (int key = 5; key < FunctionKeyTable::kKeyCount; ++key) {
+            e->VLEFunction->setValue(key, record.functions[key]);
         }
+        e->VLEFunction->setValue(0, record.functions[0]);
+        e->VLEFunction->scrollToFirstKey();
     }
+    e->ChkSound->setChecked(record.sound);
+    e->ChkHLA->setChecked(record.hla);
+    e->ChkLED->setChecked(record.led);
+    e->ChkSET->setChecked(record.inSet);
+    e->showCheckSymbols();
+    problems += shown.problems;
 
     e->pictures = record.pictures;
     e->EdtSpareLocal->setText(record.sparePartPath);
-
-    const bool hasNumber = !list.cell(row, 0).isEmpty();
-    ActDelItem->setEnabled(hasNumber);
-    ActCopyItem->setEnabled(hasNumber);
 
     LightToF0();
     e->showScaleAndEpochSymbols();
     e->showAddress(e->CBAdr->currentText());
 
-    m_trackChanges = true;
-    m_dateChanged = false;
+    // What the fields hold now is the record untouched.
+    m_session.setShownControls(e->collect());
+    m_session.setTracking(true);
+    updateCommands();
+    showSessionState();
 
     if (!problems.isEmpty()) {
         Prompts::instance().error(this, problems.join(QStringLiteral("\n\n")));
@@ -386,95 +374,78 @@ void TFrmMain::ShowRecord()
 
 bool TFrmMain::SaveRecord(int listIndex)
 {
-    m_trackChanges = false;
     RecordEditor* e = m_editor;
     ItemList& list = m_collection.list(listIndex);
     ItemGrid* grid = m_grids[listIndex];
     const int currentRow = grid->currentListRow();
 
-    Record record = e->collect();
-    record.number = recordNumber();
-    record.descriptionFile = m_descriptionFile;
-    const QByteArray description = writeRtf(*e->REBeschr->document());
-    const StoreResult result = storeRecord(
-        list, m_collection.listFilePath(listIndex), m_paths.dataFolder(), record, m_isNewRecord,
-        m_dateChanged, description, QDateTime::currentDateTime(), m_descriptionChanged);
-    reloadGrid(listIndex, currentRow);
-    if (!result.status) {
-        Prompts::instance().error(this, result.status.message());
-        m_trackChanges = true;
-        setSaveState(true);
+    // A name typed into an open cell of the key table counts too.
+    e->VLEFunction->commitOpenEditor();
+    const Record controls = e->collect();
+    if (const QStringList problems = m_session.validate(controls, QDate::currentDate());
+        !problems.isEmpty()) {
+        Prompts::instance().error(
+            this, problems.join(u'\n') +
+                      QStringLiteral("\n\nDer Datensatz wurde nicht gespeichert. Bitte die "
+                                     "Eingabe berichtigen."));
         return false;
     }
-
-    m_descriptionFile = record.descriptionFile;
-    m_descriptionChanged = false;
-    e->pictures = record.pictures;
-    setRecordNumber(record.number);
-    QStringList problems;
+    m_session.setTracking(false);
+    const StoreOutcome outcome =
+        m_session.store(m_collection, m_referenceTables, listIndex, controls,
+                        *e->REBeschr->document(), QDateTime::currentDateTime());
+    if (!outcome.status) {
+        reloadGrid(listIndex, currentRow);
+        Prompts::instance().error(this, outcome.status.message());
+        m_session.setTracking(true);
+        m_session.setUnsaved(true);
+        showSessionState();
+        return false;
+    }
+    e->pictures = outcome.stored.pictures;
+    QStringList problems = outcome.problems;
     if (!list.isAccessoryLayout()) {
-        QStringList values;
-        for (const QString& value : record.functions) {
-            values.append(value);
-        }
-        if (const Status status = m_referenceTables.storeFunctionNames(values); !status) {
-            problems.append(status.message());
-        }
         e->setFunctionNames(m_referenceTables.functionNames);
     }
-    m_dateChanged = false;
-    setSaveState(false);
 
-    if (result.wasNew || m_isNewRecord) {
-        if (result.targetRow != grid->currentListRow()) {
-            m_isNewRecord = false;
-            if (listIndex == activeList()) {
-                grid->selectListRow(result.targetRow);
-            } else {
-                reloadGrid(listIndex, result.targetRow);
-            }
-        }
+    // The grid goes on with the row that was current; a new record's row
+    // becomes current.
+    int row = currentRow;
+    if (outcome.wasNew && listIndex == activeList()) {
+        row = outcome.targetRow;
     }
-    m_isNewRecord = false;
+    ApplyArtFilter(listIndex, false);
+    reloadGrid(listIndex, row);
 
     struct Table {
         QComboBox* box;
         QStringList* items;
-        const char16_t* file;
+        bool grew;
+        QString text;
         void (RecordEditor::*refill)(const QStringList&);
     };
-    QList<Table> tables = {
-        {e->CBComp, &m_referenceTables.railCompanies, ReferenceTables::kRailCoFile,
-         &RecordEditor::setRailCompanies},
-        {e->CBHerst, &m_referenceTables.producers, ReferenceTables::kProducerFile,
+    const QList<Table> tables = {
+        {e->CBComp, &m_referenceTables.railCompanies, outcome.railCompaniesGrew,
+         outcome.stored.railCompany, &RecordEditor::setRailCompanies},
+        {e->CBHerst, &m_referenceTables.producers, outcome.producersGrew, outcome.stored.producer,
          &RecordEditor::setProducers},
+        {e->CBDecoder, &m_referenceTables.decoders, outcome.decodersGrew, outcome.stored.decoder,
+         &RecordEditor::setDecoders},
     };
-    if (!list.isAccessoryLayout()) {
-        tables.append({e->CBDecoder, &m_referenceTables.decoders, ReferenceTables::kDecoderFile,
-                       &RecordEditor::setDecoders});
-    }
     for (const Table& table : tables) {
-        QString text = table.box->currentText();
-        bool added = false;
-        const Status status =
-            m_referenceTables.AddToReferenceTable(*table.items, text, table.file, &added);
-        {
-            const QSignalBlocker blocker(table.box);
-            if (added) {
-                (e->*table.refill)(*table.items);
-            }
-            RecordEditor::selectText(table.box, text);
+        const QSignalBlocker blocker(table.box);
+        if (table.grew) {
+            (e->*table.refill)(*table.items);
         }
-        if (!status) {
-            problems.append(status.message());
-        }
+        RecordEditor::selectText(table.box, table.text.trimmed());
     }
+    m_session.setShownControls(e->collect());
+    m_session.setTracking(true);
+    updateCommands();
+    showSessionState();
 
-    ApplyArtFilter(listIndex);
-    m_trackChanges = true;
-
-    if (!result.notice.isEmpty()) {
-        Prompts::instance().information(this, result.notice);
+    if (!outcome.notice.isEmpty()) {
+        Prompts::instance().information(this, outcome.notice);
     }
     if (!problems.isEmpty()) {
         Prompts::instance().error(this, problems.join(QStringLiteral("\n\n")));
@@ -484,19 +455,17 @@ bool TFrmMain::SaveRecord(int listIndex)
 
 void TFrmMain::NewRecord(int listIndex)
 {
-    AskSaveChanges(activeList());
+    if (!AskSaveChanges(activeList())) {
+        return;
+    }
 
     RecordEditor* e = m_editor;
-    m_isNewRecord = true;
-    m_editorList = listIndex;
-    m_descriptionFile.clear();
-    m_descriptionUnread = false;
-    m_descriptionChanged = false;
+    m_session.setTracking(false);
+    m_session.startNew(m_collection, listIndex);
     e->pictures.clear();
     e->EdtSpareLocal->clear();
-    m_trackChanges = false;
-
-    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(listIndex))));
+    e->REBeschr->clear();
+    e->VLEFunction->clearValues();
 
     e->clearFields();
     const SettingsOptions defaults =
@@ -518,19 +487,45 @@ void TFrmMain::NewRecord(int listIndex)
     LightToF0();
     e->SEAnz->setValue(1);
 
-    m_dateChanged = false;
-    m_trackChanges = true;
+    m_session.setShownControls(e->collect());
+    m_session.setDateChanged(false);
+    m_session.setTracking(true);
+    updateCommands();
+    showSessionState();
+}
+
+int TFrmMain::rowOfShownRecord(int listIndex) const
+{
+    // Commands act on the record in the editor, wherever a sort has put its
+    // row; a row without a number (the empty row of an empty list) is found
+    // as the current row.
+    const ItemList& list = m_collection.list(listIndex);
+    if (m_session.listIndex() == listIndex && !m_session.isNew()) {
+        const int row = m_session.rowIn(list);
+        if (row >= 1) {
+            return row;
+        }
+    }
+    if (m_session.isNew()) {
+        return -1;
+    }
+    const int row = m_grids[listIndex]->currentListRow();
+    return row >= 1 && row < list.rowCount() && list.cell(row, 0).isEmpty() ? row : -1;
 }
 
 void TFrmMain::CopyRecord(int listIndex)
 {
     ItemList& list = m_collection.list(listIndex);
     ItemGrid* grid = m_grids[listIndex];
-    const int row = grid->currentListRow();
-    if (row < 1 || row >= list.rowCount()) {
-        return;
+    // The record in the editor is copied: a new one once it is stored.
+    QString number = m_session.number();
+    if (!m_session.isNew()) {
+        const int row = rowOfShownRecord(listIndex);
+        if (row < 1 || row >= list.rowCount()) {
+            return;
+        }
+        number = list.cell(row, 0);
     }
-    const QString number = list.cell(row, 0);
     if (!Prompts::instance().question(this,
                                       QStringLiteral("Datensatz Nr.") + number +
                                           QStringLiteral(" in neuen Datensatz kopieren?"),
@@ -540,20 +535,17 @@ void TFrmMain::CopyRecord(int listIndex)
     // Changes to the record shown are offered for storing before the copy is
     // made, so that storing them cannot drop the copy's new row.
     AskSaveChanges(listIndex);
-    // Storing may have read the list again or added a row and made it
-    // current: the copy is made of the record the question named.
-    int source = grid->currentListRow();
-    if (source < 1 || source >= list.rowCount() || list.cell(source, 0) != number) {
-        source = -1;
-        for (int r = list.rowCount() - 1; r >= 1 && !number.isEmpty(); --r) {
-            if (list.cell(r, 0) == number) {
-                source = r;
-                break;
-            }
+    // Storing may have read the list again: the copy is made of the record
+    // the question named, found by its number.
+    int source = -1;
+    for (int r = list.rowCount() - 1; r >= 1 && !number.isEmpty(); --r) {
+        if (list.cell(r, 0) == number) {
+            source = r;
+            break;
         }
-        if (source < 0) {
-            return;
-        }
+    }
+    if (source < 0) {
+        return;
     }
 
     const CopyResult copy =
@@ -574,8 +566,21 @@ void TFrmMain::CopyRecord(int listIndex)
 void TFrmMain::DeleteRecord(int listIndex)
 {
     ItemList& list = m_collection.list(listIndex);
-    const int row = m_grids[listIndex]->currentListRow();
-    if (row < 1 || row >= list.rowCount()) {
+    if (m_session.isNew()) {
+        // A new record has no row yet: deleting it drops what was typed.
+        if (Prompts::instance().question(
+                this,
+                QStringLiteral("Der neue Datensatz Nr.%1 ist nicht gespeichert. Eingaben "
+                               "verwerfen?")
+                    .arg(m_session.number()),
+                QStringLiteral("Datensatz löschen?"))) {
+            m_session.forget();
+            ShowRecord();
+        }
+        return;
+    }
+    const int row = rowOfShownRecord(listIndex);
+    if (row < 1 || row >= list.rowCount() || list.cell(row, 0).isEmpty()) {
         return;
     }
     if (!Prompts::instance().question(this,
@@ -584,22 +589,18 @@ void TFrmMain::DeleteRecord(int listIndex)
                                       QStringLiteral("Datensatz löschen?"))) {
         return;
     }
-    // When the editor shows the record that is going away, its unsaved
-    // changes are not offered again (storing them would bring it back). A new
-    // record, or another one still shown after a sort, is offered as usual
-    // when the editor moves on.
-    if (!m_isNewRecord && recordNumber() == list.cell(row, 0)) {
-        setSaveState(false);
-    }
+    // The editor shows the record that is going away: its unsaved changes are
+    // not offered again (storing them would bring it back).
+    m_session.forget();
     deleteRecordFiles(list, row, m_paths.dataFolder());
-    RemoveRow(listIndex);
+    RemoveRow(listIndex, row);
     ShowListTotals(listIndex);
 }
 
-bool TFrmMain::RemoveRow(int listIndex)
+bool TFrmMain::RemoveRow(int listIndex, int row)
 {
     ItemList& list = m_collection.list(listIndex);
-    const int current = removeRow(list, m_grids[listIndex]->currentListRow());
+    const int current = removeRow(list, row);
     const Status status = SaveListFile(list, m_collection.listFilePath(listIndex));
     reloadGrid(listIndex, current);
     if (!status) {
@@ -616,11 +617,28 @@ void TFrmMain::SortByColumn(int listIndex, int column)
         return;
     }
     sortByColumn(list, column);
-    reloadGrid(listIndex, m_grids[listIndex]->currentListRow());
+    // The selection follows the record in the editor to its new row.
+    int row = m_grids[listIndex]->currentListRow();
+    if (m_session.listIndex() == listIndex) {
+        if (const int shown = m_session.rowIn(list); shown >= 1) {
+            row = shown;
+        }
+    }
+    reloadGrid(listIndex, row);
+    updateCommands();
 }
 
 void TFrmMain::RenumberList(int listIndex)
 {
+    if (!Prompts::instance().question(
+            this,
+            QStringLiteral("Alle Datensätze der Liste \"%1\" werden in der angezeigten "
+                           "Reihenfolge neu nummeriert und die Liste wird gespeichert. "
+                           "Fortfahren?")
+                .arg(QString::fromUtf16(listInfo(listIndex).caption)),
+            QStringLiteral("Neu nummerieren?"))) {
+        return;
+    }
     // Storing pending changes after the numbers changed would find the
     // record under its old number in another row; they are offered first.
     AskSaveChanges(listIndex);
@@ -634,19 +652,22 @@ void TFrmMain::RenumberList(int listIndex)
     ShowRecord();
 }
 
-void TFrmMain::FormClose()
+bool TFrmMain::FormClose()
 {
     // The display window stays on top of the others: out of the way before
     // the question about unsaved changes.
     if (m_displayWindow) {
         m_displayWindow->close();
     }
-    AskSaveChanges(activeList());
+    return AskSaveChanges(activeList());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
     saveFormStores();
     event->accept();
 }

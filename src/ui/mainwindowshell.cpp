@@ -337,30 +337,15 @@ int TFrmMain::collectionListOf(const QString& art)
     return ListSupplies;
 }
 
-void TFrmMain::carryStoredDate(int sourceList)
-{
-    // A move keeps the purchase date that is stored with the record, also
-    // when the user did not touch the date field.
-    if (m_dateChanged || m_isNewRecord) {
-        return;
-    }
-    const ItemList& list = m_collection.list(sourceList);
-    const int row = m_grids[sourceList]->currentListRow();
-    const int column = ColumnByHeader(list, QStringLiteral("Datum"));
-    if (row >= 1 && row < list.rowCount() && column >= 0 && !list.cell(row, column).isEmpty()) {
-        m_dateChanged = true;
-    }
-}
-
 bool TFrmMain::holdsRecordToMove(int listIndex) const
 {
     // A list without records shows one empty row: there is nothing to move,
     // and storing it would put an empty record into the target list.
-    if (m_isNewRecord) {
+    if (m_session.isNew()) {
         return true;
     }
     const ItemList& source = m_collection.list(listIndex);
-    const int row = m_grids[listIndex]->currentListRow();
+    const int row = rowOfShownRecord(listIndex);
     if (row < 1 || row >= source.rowCount()) {
         return false;
     }
@@ -371,81 +356,70 @@ bool TFrmMain::holdsRecordToMove(int listIndex) const
 
 bool TFrmMain::storeMovedRecord(int target)
 {
-    const bool wasNew = m_isNewRecord;
-    const bool dateChanged = m_dateChanged;
-    const QString number = recordNumber();
-    m_isNewRecord = true;
-    setRecordNumber(FormatRecordNumber(NextNumber(m_collection.list(target))));
+    // The record stays where it was when the store fails: the session goes
+    // back to its own number and state, so a later store finds its row again
+    // instead of writing over the record that holds the target list's number.
+    const EditSession before = m_session;
+    m_session.prepareMove(m_collection, target);
     if (SaveRecord(target)) {
         return true;
     }
-    // The record stays where it was: the editor goes back to its own number
-    // and state, so a later store finds its row again instead of writing
-    // over the record that holds the target list's number.
-    m_isNewRecord = wasNew;
-    m_dateChanged = dateChanged;
-    setRecordNumber(number);
+    m_session = before;
+    showSessionState();
     return false;
 }
 
 bool TFrmMain::SellCurrentItem(int listIndex, const QString& kindWord)
 {
-    if (!holdsRecordToMove(listIndex)) {
-        return false;
-    }
-    m_suppressShow = true;
-    const ItemList& source = m_collection.list(listIndex);
-    const int row = m_grids[listIndex]->currentListRow();
-    const QString number = row >= 1 && row < source.rowCount() ? source.cell(row, 0) : QString();
-    if (!Prompts::instance().question(this,
-                                      kindWord + QStringLiteral(" Nr.") + number +
-                                          QStringLiteral(" wirklich verkaufen?"),
-                                      kindWord + QStringLiteral(" verkaufen?"))) {
-        m_suppressShow = false;
-        return false;
-    }
-    const bool hadNoRow = m_isNewRecord;
-    carryStoredDate(listIndex);
-    const bool stored = storeMovedRecord(ListSales);
-    m_suppressShow = false;
-    if (!stored) {
-        return false;
-    }
-    m_isNewRecord = false;
-    if (!hadNoRow) {
-        RemoveRow(listIndex);
-    } else {
-        ShowRecord();
-    }
-    ShowListTotals(listIndex);
-    return true;
+    return moveShownRecord(listIndex, ListSales,
+                           kindWord + QStringLiteral(" Nr.%1 wirklich verkaufen?"),
+                           kindWord + QStringLiteral(" verkaufen?"));
 }
 
 bool TFrmMain::MoveCurrentItemBack(int listIndex, const QString& questionWord)
 {
+    const int target = collectionListOf(m_editor->CBArt->currentText());
+    const QString word = kindWord(target);
+    return moveShownRecord(listIndex, target,
+                           word + QStringLiteral(" Nr.%1 ") + questionWord + u'?', word);
+}
+
+bool TFrmMain::moveShownRecord(int listIndex, int target, const QString& question,
+                               const QString& caption)
+{
     if (!holdsRecordToMove(listIndex)) {
         return false;
     }
-    const int target = collectionListOf(m_editor->CBArt->currentText());
-    const QString word = kindWord(target);
-    const ItemList& source = m_collection.list(listIndex);
-    const int row = m_grids[listIndex]->currentListRow();
-    const QString number = row >= 1 && row < source.rowCount() ? source.cell(row, 0) : QString();
-    if (!Prompts::instance().question(
-            this, word + QStringLiteral(" Nr.") + number + u' ' + questionWord + u'?', word)) {
+    // The question names the record in the editor; a new one has no row yet.
+    const bool isNew = m_session.isNew();
+    const int row = isNew ? -1 : rowOfShownRecord(listIndex);
+    const QString number = m_session.number();
+    if (!Prompts::instance().question(this, question.arg(number), caption)) {
         return false;
     }
-    const bool hadNoRow = m_isNewRecord;
-    carryStoredDate(listIndex);
     m_suppressShow = true;
     const bool stored = storeMovedRecord(target);
     m_suppressShow = false;
     if (!stored) {
         return false;
     }
-    m_isNewRecord = false;
-    if (!hadNoRow) {
-        RemoveRow(listIndex);
+    // The row leaves its list only once the record is stored in the target:
+    // found again by its number, since storing read the list again.
+    int leaving = -1;
+    if (!isNew) {
+        const ItemList& source = m_collection.list(listIndex);
+        for (int r = 1; r < source.rowCount(); ++r) {
+            if (source.cell(r, 0) == number) {
+                leaving = r;
+                break;
+            }
+        }
+        if (leaving < 0 && row >= 1 && row < source.rowCount() && number.isEmpty()) {
+            leaving = row;
+        }
+    }
+    if (leaving >= 1) {
+        RemoveRow(listIndex, leaving);
     } else {
         ShowRecord();
     }
@@ -683,10 +657,10 @@ void TFrmMain::ActSettingsExecute()
     errors = m_referenceTables.ReloadReferenceTables();
     {
         // Refilling the boxes is no change by the user.
-        const bool tracking = m_trackChanges;
-        m_trackChanges = false;
+        const bool tracking = m_session.isTracking();
+        m_session.setTracking(false);
         applyReferenceTables();
-        m_trackChanges = tracking;
+        m_session.setTracking(tracking);
     }
     if (!errors.isEmpty()) {
         Prompts::instance().error(this, errors.join(QStringLiteral("\n\n")));

@@ -1,4 +1,6 @@
 #include "ui/recordeditor.h"
+#include "ui/dateedit.h"
+#include "ui/descriptionedit.h"
 
 #include "collection/amounts.h"
 #include "collection/collection.h"
@@ -11,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -244,7 +245,7 @@ QWidget* RecordEditor::buildModelPage(QWidget* parent)
     grid->addWidget(SEAnz, row, 3);
     ++row;
 
-    DatePicker = named(new QDateEdit(panel), "DatePicker", QStringLiteral("Kaufdatum"));
+    DatePicker = named(new DateEdit(panel), "DatePicker", QStringLiteral("Kaufdatum"));
     DatePicker->setCalendarPopup(true);
     DatePicker->setDisplayFormat(shortDateFormat(QLocale()));
     DatePicker->setDate(QDate::currentDate());
@@ -318,7 +319,8 @@ QWidget* RecordEditor::buildOriginalPage(QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     auto* group = new QGroupBox(QStringLiteral("Beschreibung des Vorbildes"), page);
     auto* inner = new QVBoxLayout(group);
-    REBeschr = named(new QTextEdit(group), "REBeschr", QStringLiteral("Beschreibung Details"));
+    REBeschr =
+        named(new DescriptionEdit(group), "REBeschr", QStringLiteral("Beschreibung Details"));
     REBeschr->setAcceptRichText(true);
     inner->addWidget(REBeschr);
     layout->addWidget(group);
@@ -505,7 +507,9 @@ Record RecordEditor::collect() const
     record.catalogueValue = EdtCatWorth->storedText();
     record.length = QString::number(SELength->value());
     record.quantity = QString::number(SEAnz->value());
-    record.date = dateCellText(DatePicker->date(), QLocale());
+    // A text that is no date is handed on as typed, so the store can name it.
+    record.date = DatePicker->hasValidDate() ? dateCellText(DatePicker->date(), QLocale())
+                                             : DatePicker->text();
     record.year = EdtYear->text();
     record.pictures = pictures;
     record.sparePartPath = EdtSpareLocal->text();

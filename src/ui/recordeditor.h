@@ -8,7 +8,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -18,6 +17,9 @@ class QToolButton;
 class QWidget;
 
 namespace vm {
+
+class DateEdit;
+class DescriptionEdit;
 
 class AmountEdit;
 class FunctionKeyTable;
@@ -94,7 +96,7 @@ public:
     AmountEdit* EdtCatWorth = nullptr;
     QSpinBox* SELength = nullptr;
     QSpinBox* SEAnz = nullptr;
-    QDateEdit* DatePicker = nullptr;
+    DateEdit* DatePicker = nullptr;
     QLineEdit* EdtYear = nullptr;
 
     QFrame* PanelDecoder = nullptr;
@@ -109,7 +111,7 @@ public:
     QCheckBox* ChkLED = nullptr;
     FunctionKeyTable* VLEFunction = nullptr;
 
-    QTextEdit* REBeschr = nullptr;
+    DescriptionEdit* REBeschr = nullptr;
     QLineEdit* EdtSpareLocal = nullptr;
     QToolButton* BtnSparePartWindow = nullptr;
     QFrame* WebBrowser1 = nullptr;

@@ -406,7 +406,7 @@ void TestAtomicFile::removesLeftoverTemporaryFiles()
     const QDir folder(dir.path());
     const QStringList files = {
         u"LOCOMOTIVES.CSV"_s,
-        u"LOCOMOTIVES.CSV.aB3dEf"_s,           // QSaveFile's, beside its file: removed
+        u"LOCOMOTIVES.CSV.Backup"_s,           // the user's own copy: kept
         u"LOCOMOTIVES.CSV.vmtmp-Xy9z0Q"_s,     // ours: removed
         u"WAGONS.CSV.vmtmp-abcdef"_s,          // ours for a new file: removed
         u".versteckt.vmtmp-ABCDEF"_s,          // ours, hidden: removed
@@ -430,11 +430,11 @@ void TestAtomicFile::removesLeftoverTemporaryFiles()
                         folder.filePath(u"LINK.CSV.vmtmp-abcdef"_s)));
 
     const QStringList before = entriesOf(dir.path());
-    QCOMPARE(vm::removeLeftoverTemporaryFiles(dir.path()), 4);
+    QCOMPARE(vm::removeLeftoverTemporaryFiles(dir.path()), 3);
 
     QStringList expected = before;
-    for (const QString& removed : {u"LOCOMOTIVES.CSV.aB3dEf"_s, u"LOCOMOTIVES.CSV.vmtmp-Xy9z0Q"_s,
-                                   u"WAGONS.CSV.vmtmp-abcdef"_s, u".versteckt.vmtmp-ABCDEF"_s}) {
+    for (const QString& removed : {u"LOCOMOTIVES.CSV.vmtmp-Xy9z0Q"_s, u"WAGONS.CSV.vmtmp-abcdef"_s,
+                                   u".versteckt.vmtmp-ABCDEF"_s}) {
         QVERIFY(expected.removeOne(removed));
     }
     QCOMPARE(entriesOf(dir.path()), expected);

@@ -7,6 +7,8 @@
 #include "support/testfiles.h"
 #include "ui/amountedit.h"
 #include "ui/appwindows.h"
+#include "ui/dateedit.h"
+#include "ui/descriptionedit.h"
 #include "ui/functionkeytable.h"
 #include "ui/itemgrid.h"
 #include "ui/mainwindow.h"
@@ -145,6 +147,10 @@ private Q_SLOTS:
     void storingAnUntouchedRecordKeepsItsRow_data();
     void storingAnUntouchedRecordKeepsItsRow();
     void damagedListAsksAtStartUp_data();
+    void commandsActOnTheRecordShownAfterASort_data();
+    void commandsActOnTheRecordShownAfterASort();
+    void changingOneFieldKeepsTheOthers();
+    void badInputIsRefusedAndKept();
     void damagedListAsksAtStartUp();
 };
 
@@ -267,18 +273,28 @@ void TestRecordEditor::leavingAnUnsavedRecordAsks_data()
 {
     QTest::addColumn<QString>("art");
     QTest::addColumn<bool>("answer");
-    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("shownAfter");
     QTest::addColumn<QString>("storedSeries");
-    QTest::newRow("Ja stores") << "Dampf" << true << true << "BR 23 neu";
-    QTest::newRow("Nein drops") << "Dampf" << false << true << "BR 23";
-    QTest::newRow("cannot be stored: no question") << "" << true << false << "BR 23";
+    const QString save = QStringLiteral("Änderungen nicht gespeichert! Speichern?");
+    const QString drop = QStringLiteral("Der Datensatz Nr.0001 kann nicht gespeichert werden, weil "
+                                        "\"Art\" fehlt.\nEingaben verwerfen?");
+    QTest::newRow("Ja stores") << "Dampf" << true << save << "0002"
+                               << "BR 23 neu";
+    QTest::newRow("Nein drops") << "Dampf" << false << save << "0002"
+                                << "BR 23";
+    QTest::newRow("cannot be stored: Ja drops") << "" << true << drop << "0002"
+                                                << "BR 23";
+    QTest::newRow("cannot be stored: Nein stays") << "" << false << drop << "0001"
+                                                  << "BR 23";
 }
 
 void TestRecordEditor::leavingAnUnsavedRecordAsks()
 {
     QFETCH(QString, art);
     QFETCH(bool, answer);
-    QFETCH(bool, asked);
+    QFETCH(QString, question);
+    QFETCH(QString, shownAfter);
     QFETCH(QString, storedSeries);
 
     Program p;
@@ -294,15 +310,15 @@ void TestRecordEditor::leavingAnUnsavedRecordAsks()
 
     p.prompts.answerNext(answer);
     p.grid(0)->selectListRow(2);
-    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
-    QCOMPARE(p.main->saveState(), QString());
-    if (asked) {
-        QCOMPARE(p.prompts.asked().size(), 1);
-        QCOMPARE(p.prompts.asked()[0].text,
-                 QStringLiteral("Änderungen nicht gespeichert! Speichern?"));
-        QCOMPARE(p.prompts.asked()[0].caption, QStringLiteral("Speichern?"));
+    QCOMPARE(p.main->recordNumber(), shownAfter);
+    QCOMPARE(p.prompts.asked().size(), 1);
+    QCOMPARE(p.prompts.asked()[0].text, question);
+    if (shownAfter == u"0001") {
+        // The editor keeps what was typed.
+        QCOMPARE(p.e->EdtBR->text(), QStringLiteral("BR 23 neu"));
+        QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
     } else {
-        QVERIFY(p.prompts.asked().isEmpty());
+        QCOMPARE(p.main->saveState(), QString());
     }
     QCOMPARE(cellOf(readLokList(p.data()), 1, QStringLiteral("Baureihe")), storedSeries);
 }
@@ -519,8 +535,8 @@ void TestRecordEditor::copyAndDeleteKeepSharedFiles()
     QCOMPARE(p.grid(0)->currentListRow(), 2); // the new last row
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0012"));
 
-    // Copying while a new record is unsaved stores that record first and
-    // still copies the record the question named.
+    // Copying while a new record is unsaved names that record, stores it
+    // first and copies it.
     p.main->ActNewDataSet->trigger();
     Program::pick(p.e->CBArt, QStringLiteral("Elektro"));
     p.e->EdtBestNr->setText(QStringLiteral("300"));
@@ -528,25 +544,27 @@ void TestRecordEditor::copyAndDeleteKeepSharedFiles()
     p.prompts.answerNext(true);
     p.main->ActCopyItem->trigger();
     QCOMPARE(p.prompts.asked().at(p.prompts.asked().size() - 2).text,
-             QStringLiteral("Datensatz Nr.0012 in neuen Datensatz kopieren?"));
+             QStringLiteral("Datensatz Nr.0013 in neuen Datensatz kopieren?"));
     stored = readLokList(p.data());
     QCOMPARE(stored.rowCount(), 5);
+    QCOMPARE(stored.cell(3, 0), QStringLiteral("0013"));
     QCOMPARE(cellOf(stored, 3, QStringLiteral("Art")), QStringLiteral("Elektro"));
     QCOMPARE(stored.cell(4, 0), QStringLiteral("0014"));
-    QCOMPARE(cellOf(stored, 4, QStringLiteral("Art")), QStringLiteral("Diesel"));
-    // Deleting while a new record is unsaved still offers to store it.
+    QCOMPARE(cellOf(stored, 4, QStringLiteral("Art")), QStringLiteral("Elektro"));
+    // Deleting while a new record is unsaved offers to drop what was typed;
+    // no stored record goes.
     p.main->ActNewDataSet->trigger();
     Program::pick(p.e->CBArt, QStringLiteral("Triebwagen"));
     p.e->EdtBestNr->setText(QStringLiteral("400"));
     p.prompts.answerNext(true);
-    p.prompts.answerNext(true);
     p.main->ActDelItem->trigger();
     QCOMPARE(p.prompts.asked().last().text,
-             QStringLiteral("Änderungen nicht gespeichert! Speichern?"));
+             QStringLiteral("Der neue Datensatz Nr.0015 ist nicht gespeichert. Eingaben "
+                            "verwerfen?"));
     stored = readLokList(p.data());
     QCOMPARE(stored.rowCount(), 5);
-    QCOMPARE(stored.cell(4, 0), QStringLiteral("0015"));
-    QCOMPARE(cellOf(stored, 4, QStringLiteral("Art")), QStringLiteral("Triebwagen"));
+    QCOMPARE(stored.cell(4, 0), QStringLiteral("0014"));
+    QVERIFY(!p.main->isNewRecord());
     p.grid(0)->selectListRow(2);
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0012"));
 
@@ -573,7 +591,9 @@ void TestRecordEditor::headerClickSortsInMemoryOnly()
     QCOMPARE(test::readBytes(QDir(p.data()).filePath(kLok)), before);
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0001")); // the editor keeps its record
 
+    p.prompts.answerNext(true);
     p.main->ActNewNum->trigger();
+    QVERIFY(p.prompts.asked().last().text.startsWith(QStringLiteral("Alle Datensätze")));
     const ItemList stored = readLokList(p.data());
     QCOMPARE(cellOf(stored, 1, QStringLiteral("Art")), QStringLiteral("Dampf"));
     QCOMPARE(stored.cell(1, 0), QStringLiteral("0001"));
@@ -892,6 +912,132 @@ void TestRecordEditor::damagedListAsksAtStartUp()
         QCOMPARE(p.prompts.texts(PromptKind::Error).size(), 1);
         QVERIFY(p.prompts.texts(PromptKind::Error).first().contains(QStringLiteral("beschädigt")));
     }
+}
+
+void TestRecordEditor::commandsActOnTheRecordShownAfterASort_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("sell") << "ActSellItem"
+                          << "Lokomotive Nr.0004 wirklich verkaufen?";
+    QTest::newRow("delete") << "ActDelItem"
+                            << "Datensatz Nr.0004 wirklich löschen?";
+    QTest::newRow("copy") << "ActCopyItem"
+                          << "Datensatz Nr.0004 in neuen Datensatz kopieren?";
+}
+
+void TestRecordEditor::commandsActOnTheRecordShownAfterASort()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, question);
+    Program p;
+    p.prepare();
+    QList<QStringList> rows;
+    const QStringList series = {"BR 44", "BR 01", "BR 23", "BR 03"};
+    for (int i = 0; i < series.size(); ++i) {
+        rows << lokRow({{"#", QStringLiteral("000%1").arg(i + 1)},
+                        {"Art", "Dampf"},
+                        {"Baureihe", series[i]},
+                        {"Artikel-Nr.", QString::number(100 + i)}});
+    }
+    writeLokList(p.data(), rows);
+    p.start();
+    p.grid(0)->selectListRow(4);
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0004"));
+    // Sorting by "Baureihe": 0002 (BR 01), 0004 (BR 03), 0003, 0001.
+    Q_EMIT p.grid(0)->horizontalHeader()->sectionClicked(1);
+    const ItemList& list = p.main->collection().list(ListLok);
+    QCOMPARE(list.cell(2, 0), QStringLiteral("0004"));
+    QCOMPARE(p.grid(0)->currentListRow(), 2); // the selection follows the record
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0004"));
+
+    p.prompts.answerNext(true);
+    p.main->findChild<QAction*>(command)->trigger();
+    QCOMPARE(p.prompts.texts(PromptKind::Question).value(0), question);
+    QStringList numbers;
+    const ItemList stored = readLokList(p.data());
+    for (int row = 1; row < stored.rowCount(); ++row) {
+        numbers << stored.cell(row, 0);
+    }
+    // No record other than 0004 left the list.
+    for (const char* number : {"0001", "0002", "0003"}) {
+        QVERIFY2(numbers.contains(number), qPrintable(numbers.join(u',')));
+    }
+    if (command == u"ActSellItem") {
+        ItemList sales(Layout::Vehicle);
+        QVERIFY(LoadListFile(sales, QDir(p.data()).filePath(QStringLiteral("SALES.CSV"))).ok());
+        QCOMPARE(cellOf(sales, 1, QStringLiteral("Baureihe")), QStringLiteral("BR 03"));
+        QVERIFY(!numbers.contains(QStringLiteral("0004")));
+    } else if (command == u"ActDelItem") {
+        QVERIFY(!numbers.contains(QStringLiteral("0004")));
+    } else {
+        QCOMPARE(cellOf(stored, stored.rowCount() - 1, QStringLiteral("Baureihe")),
+                 QStringLiteral("BR 03"));
+    }
+}
+
+void TestRecordEditor::changingOneFieldKeepsTheOthers()
+{
+    // Cell texts the controls cannot show as they are: a store after
+    // changing "Baureihe" only keeps every one of them.
+    Program p;
+    p.prepare();
+    const QMap<QString, QString> cells{{"#", "0001"},          {"Art", "Dampf"},
+                                       {"Baureihe", "BR 01"},  {"Hersteller", " ROCO "},
+                                       {"Artikel-Nr.", "100"}, {"Antr./Dec.", "Lenz"},
+                                       {"Adr.", "3"},          {"Licht", "X>"},
+                                       {"Preis", "99,999"},    {"Katalogwert", "abc"},
+                                       {"Länge", "26,5"},      {"Anzahl", "2 Stück"},
+                                       {"Dig.Fmt.", "MM1"},    {"Attach", ","}};
+    writeLokList(p.data(), {lokRow(cells)});
+    p.start();
+    p.prompts.clear();
+    p.e->EdtBR->setText(QStringLiteral("BR 01.10"));
+    p.main->ActSaveDataSet->trigger();
+    QCOMPARE(p.prompts.texts(PromptKind::Error), QStringList());
+    const ItemList stored = readLokList(p.data());
+    for (const QString& header : layoutHeaders(Layout::Vehicle)) {
+        const QString expected = header == u"Baureihe" ? QStringLiteral("BR 01.10")
+                                 : header == u"Attach" ? cellOf(stored, 1, header)
+                                                       : cells.value(header.trimmed());
+        QCOMPARE(cellOf(stored, 1, header), expected);
+    }
+
+    // "Anzahl" 0 and "Länge" typed over: only the field the user changed.
+    p.e->SELength->setValue(245);
+    p.main->ActSaveDataSet->trigger();
+    const ItemList again = readLokList(p.data());
+    QCOMPARE(cellOf(again, 1, QStringLiteral("Länge")), QStringLiteral("245"));
+    QCOMPARE(cellOf(again, 1, QStringLiteral("Anzahl")), QStringLiteral("2 Stück"));
+    QCOMPARE(cellOf(again, 1, QStringLiteral("Preis")), QStringLiteral("99,999"));
+}
+
+void TestRecordEditor::badInputIsRefusedAndKept()
+{
+    Program p;
+    p.prepare();
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Preis", "12"},
+                                    {"Antr./Dec.", "Lenz"},
+                                    {"Adr.", "3"}})});
+    const QByteArray before = test::readBytes(QDir(p.data()).filePath(kLok));
+    p.start();
+    p.prompts.clear();
+    p.e->EdtPrice->setFocus();
+    p.e->EdtPrice->selectAll();
+    QTest::keyClicks(p.e->EdtPrice, QStringLiteral("zwanzig"));
+    Q_EMIT p.e->EdtPrice->amountEdited();
+    p.main->ActSaveDataSet->trigger();
+    const QStringList errors = p.prompts.texts(PromptKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(
+        errors.first().startsWith(QStringLiteral("Preis: \"zwanzig\" ist kein gültiger Betrag.")),
+        qPrintable(errors.first()));
+    QCOMPARE(test::readBytes(QDir(p.data()).filePath(kLok)), before);
+    QCOMPARE(p.e->EdtPrice->text(), QStringLiteral("zwanzig"));
+    QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
 }
 
 QTEST_MAIN(TestRecordEditor)
