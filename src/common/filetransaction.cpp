@@ -48,12 +48,13 @@ bool syncToDisk(QFile& file)
 #endif
 }
 
-// Writes content to a new file at path, checking every step.
-Status writeNewFile(const QString& path, const QByteArray& content)
+// Writes content to a new file at path, checking every step; a failure
+// names target, the file the user knows.
+Status writeNewFile(const QString& path, const QByteArray& content, const QString& target)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        return failure(path, file.errorString());
+        return failure(target, file.errorString());
     }
     qint64 done = 0;
     while (done < content.size()) {
@@ -62,7 +63,7 @@ Status writeNewFile(const QString& path, const QByteArray& content)
             const QString reason = file.errorString();
             file.close();
             QFile::remove(path);
-            return failure(path, reason);
+            return failure(target, reason);
         }
         done += n;
     }
@@ -72,13 +73,13 @@ Status writeNewFile(const QString& path, const QByteArray& content)
                                    : file.errorString();
         file.close();
         QFile::remove(path);
-        return failure(path, reason);
+        return failure(target, reason);
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         QFile::remove(path);
-        return failure(path, reason);
+        return failure(target, reason);
     }
     return Status::success();
 }
@@ -114,7 +115,7 @@ Status FileTransaction::stage(const QString& path, const QByteArray& content)
                 continue;
             }
         }
-        const Status status = writeNewFile(temporary, content);
+        const Status status = writeNewFile(temporary, content, path);
         if (!status) {
             m_failed = true;
             return status;

@@ -321,7 +321,7 @@ void TFrmMain::ShowRecord()
     if (e->isAccessoryList()) {
         e->PanelDecoder->hide();
     } else {
-        RecordEditor::selectText(e->cbDigFmt, record.digitalFormat);
+        RecordEditor::selectOrKeepText(e->cbDigFmt, record.digitalFormat);
         RecordEditor::selectText(e->CBDecoder, record.decoder);
         e->PanelDecoder->show();
         applySalesDecoderRule();
@@ -337,7 +337,7 @@ void TFrmMain::ShowRecord()
             RecordEditor::selectText(e->CBAdr, record.address);
             e->CBAdr->setEditText(record.address);
         }
-        RecordEditor::selectText(e->CBLight, record.light);
+        RecordEditor::selectOrKeepText(e->CBLight, record.light);
         for (int key = 1; key <= 4; ++key) {
             e->VLEFunction->setValue(key, record.functions[key]);
         }

@@ -426,12 +426,30 @@ void keepUnmatchedText(QComboBox* box, const QString& text)
     box->setCurrentIndex(index);
 }
 
+// A spin box shows a cell that is no whole number in its range as the cell's
+// own text, at its lowest value; the store keeps the cell while the value
+// stays there.
+void showWholeNumber(QSpinBox* box, const QString& cell, int fallback)
+{
+    const std::optional<int> n = readWholeNumber(cell);
+    const bool fits = n && *n >= box->minimum() && *n <= box->maximum();
+    box->setSpecialValueText(fits || cell.trimmed() == QString::number(fallback) ? QString()
+                                                                                 : cell);
+    box->setValue(fits ? *n : (box->specialValueText().isEmpty() ? fallback : box->minimum()));
+}
+
 QString pickedOrKeptText(const QComboBox* box)
 {
     return box->currentIndex() >= 0 ? box->currentText() : box->property(kKeptText).toString();
 }
 
 } // namespace
+
+void RecordEditor::selectOrKeepText(QComboBox* box, const QString& text)
+{
+    selectText(box, text);
+    keepUnmatchedText(box, text);
+}
 
 QStringList RecordEditor::fillFields(const Record& record)
 {
@@ -454,8 +472,8 @@ QStringList RecordEditor::fillFields(const Record& record)
     if (!EdtCatWorth->setCellText(record.catalogueValue)) {
         notAmounts.append(record.catalogueValue);
     }
-    SELength->setValue(readWholeNumber(record.length).value_or(0));
-    SEAnz->setValue(qBound(1, readWholeNumber(record.quantity).value_or(1), 9999));
+    showWholeNumber(SELength, record.length, 0);
+    showWholeNumber(SEAnz, record.quantity, 1);
     {
         const QSignalBlocker blocker(DatePicker);
         const QDate date = readDateCell(record.date, QLocale());
@@ -541,7 +559,9 @@ void RecordEditor::clearFields()
     // A new record never takes over the digital format of the record shown
     // before, whatever the default drive is.
     cbDigFmt->setCurrentIndex(0);
+    keepUnmatchedText(cbDigFmt, QString());
     CBLight->setCurrentIndex(-1);
+    keepUnmatchedText(CBLight, QString());
     VLEFunction->clearValues();
     ChkSound->setChecked(false);
     ChkHLA->setChecked(false);
@@ -553,6 +573,8 @@ void RecordEditor::clearFields()
     keepUnmatchedText(CBZustand, QString());
     CBZustand->setToolTip(QString());
     REBeschr->clear();
+    SELength->setSpecialValueText(QString());
+    SEAnz->setSpecialValueText(QString());
     SELength->setValue(0);
 }
 

@@ -64,6 +64,9 @@ public:
     // Selects the choice equal to text (letter case ignored), or none. An
     // editable box shows the text also when it is no choice.
     static void selectText(QComboBox* box, const QString& text);
+    // Selects the choice equal to text; a text that is none of the choices is
+    // shown greyed in the empty box and kept for the store.
+    static void selectOrKeepText(QComboBox* box, const QString& text);
 
     // Derived pictures.
     void showScaleAndEpochSymbols();
