@@ -182,6 +182,9 @@ void BM_SaveAtomicOnly(benchmark::State& state)
 // whole list written atomically, and the list file read once more.
 void BM_Store(benchmark::State& state)
 {
+    // A store as the editor makes it when the user changed a price: the
+    // description and the record settings are unchanged and stay as they are,
+    // and the list is not read again after the store.
     vm::Collection& collection = *g_fixture->collection;
     vm::ItemList& list = collection.list(vm::ListLok);
     const QString listPath = collection.listFilePath(vm::ListLok);
@@ -192,17 +195,13 @@ void BM_Store(benchmark::State& state)
         record.price = QString::fromUtf16(kStorePrices[turn++ % 2]);
         const vm::StoreResult result =
             vm::storeRecord(list, listPath, dataFolder, record, false, false,
-                            g_fixture->description, g_fixture->storeTime);
+                            g_fixture->description, g_fixture->storeTime, false);
         if (!result.status) {
             state.SkipWithError(result.status.message().toStdString().c_str());
             break;
         }
         if (result.targetRow != kStoredRow || result.wasNew) {
             state.SkipWithError("record stored into the wrong row");
-            break;
-        }
-        if (const vm::Status status = collection.reload(vm::ListLok); !status) {
-            state.SkipWithError(status.message().toStdString().c_str());
             break;
         }
         benchmark::DoNotOptimize(list);
@@ -227,28 +226,22 @@ bool writePlainly(const QString& path, const QByteArray& bytes)
 }
 
 // The file work of BM_Store done plainly: the list file and the record
-// settings file read, as many bytes as the description, the settings and the
-// list file hold written to plain files in one piece each, and the list file
-// read again.
+// settings file read, the list file's bytes written to a plain file in one
+// piece.
 void BM_StoreBaseline(benchmark::State& state)
 {
     const QString listPath = g_fixture->collection->listFilePath(vm::ListLok);
     QByteArray listBytes;
     QByteArray settingsBytes;
-    QByteArray reread;
     for (auto _ : state) {
         if (!readPlainly(listPath, listBytes) ||
             !readPlainly(g_fixture->settingsPath, settingsBytes) ||
-            !writePlainly(g_fixture->descriptionBaselinePath, g_fixture->description) ||
-            !writePlainly(g_fixture->settingsBaselinePath, g_fixture->settings) ||
-            !writePlainly(g_fixture->listBaselinePath, g_fixture->storedList) ||
-            !readPlainly(listPath, reread)) {
+            !writePlainly(g_fixture->listBaselinePath, g_fixture->storedList)) {
             state.SkipWithError("baseline files cannot be read or written");
             break;
         }
         benchmark::DoNotOptimize(listBytes);
         benchmark::DoNotOptimize(settingsBytes);
-        benchmark::DoNotOptimize(reread);
     }
 }
 
