@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArrayView>
 #include <QColor>
+#include <QDir>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -1997,8 +1998,31 @@ Status loadDescription(const QString& path, QTextDocument& doc)
     }
     if (looksLikeRtf(data)) {
         readRtf(data, doc);
-    } else {
-        doc.setPlainText(splitLines(decodeWindows1252(data)).join(u'\n'));
+        return Status::success();
+    }
+    // A plain text written by another editor: UTF-16 and UTF-8 by their byte
+    // order marks, anything else as Windows-1252.
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        auto decoder = QStringDecoder(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                                  : QStringDecoder::Utf16BE,
+                                      QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(data.mid(2));
+        doc.setPlainText(splitLines(text).join(u'\n'));
+        return Status::success();
+    }
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        doc.setPlainText(splitLines(QString::fromUtf8(data.mid(3))).join(u'\n'));
+        return Status::success();
+    }
+    doc.setPlainText(splitLines(decodeWindows1252(data)).join(u'\n'));
+    if (data.contains('\0')) {
+        // What follows the NUL was not read: the file is not written over
+        // unless the user writes a new description.
+        return Status::failure(
+            QStringLiteral("Die Beschreibungsdatei \"%1\" ist beschädigt: Sie enthält ein "
+                           "Nullzeichen, was danach steht, konnte nicht gelesen werden. Sie wird "
+                           "nur überschrieben, wenn eine neue Beschreibung eingegeben wird.")
+                .arg(QDir::toNativeSeparators(path)));
     }
     return Status::success();
 }

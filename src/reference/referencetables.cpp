@@ -19,6 +19,15 @@ Status readReferenceFile(const QString& path, QStringList& entries)
         return status;
     }
     entries = splitLines(decodeWindows1252(bytes));
+    if (bytes.contains('\0')) {
+        // The lines after the NUL were not read: the table is not written
+        // over, so they are not lost.
+        return Status::failure(
+            QStringLiteral("Die Datei \"%1\" ist beschädigt: Sie enthält ein Nullzeichen, was "
+                           "danach steht, konnte nicht gelesen werden. Sie wird nicht "
+                           "überschrieben, bis sie repariert ist.")
+                .arg(QDir::toNativeSeparators(path)));
+    }
     return Status::success();
 }
 

@@ -1,6 +1,7 @@
 #include "common/richtext.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -210,6 +211,8 @@ class TestRichText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void plainTextDescriptions_data();
+    void plainTextDescriptions();
     void roundTripText_data();
     void roundTripText();
     void roundTripFormats_data();
@@ -926,6 +929,42 @@ void TestRichText::loadsFixture()
     QTextDocument doc;
     const vm::Status status = vm::loadDescription(file, doc);
     QVERIFY2(status.ok(), qPrintable(status.message()));
+    QCOMPARE(doc.toRawText(), text);
+}
+
+// Plain texts other editors wrote: read whole, or reported when cut short.
+void TestRichText::plainTextDescriptions_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("complete");
+    QByteArray utf16le("\xFF\xFE", 2);
+    for (const QChar c : u"Lok BR 01\r\nÖltender"_s) {
+        utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    }
+    QTest::newRow("UTF-16 with byte order mark") << utf16le << u"Lok BR 01\u2029Öltender"_s << true;
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("\xEF\xBB\xBFMa\xC3\x9Fstab 1:87") << u"Maßstab 1:87"_s << true;
+    QTest::newRow("NUL inside") << QByteArray("Anfang\0Ende", 11) << u"Anfang"_s << false;
+}
+
+void TestRichText::plainTextDescriptions()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    QFETCH(bool, complete);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(u"DESC-1.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QTextDocument doc;
+    const vm::Status status = vm::loadDescription(path, doc);
+    QCOMPARE(status.ok(), complete);
+    if (!complete) {
+        QVERIFY(status.message().contains(u"beschädigt"_s));
+    }
     QCOMPARE(doc.toRawText(), text);
 }
 

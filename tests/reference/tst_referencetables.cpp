@@ -27,6 +27,7 @@ private Q_SLOTS:
     void functionNamesAreStoredSorted();
     void unreadableFileIsNotWrittenOver_data();
     void unreadableFileIsNotWrittenOver();
+    void damagedFileIsNotWrittenOver();
 };
 
 void TestReferenceTables::builtInListsAreInSortedOrder_data()
@@ -222,6 +223,22 @@ void TestReferenceTables::unreadableFileIsNotWrittenOver()
     QVERIFY(readReferenceFile(dir.filePath(file), onDisk).ok());
     QVERIFY(onDisk.contains(QStringLiteral("Alt")));
     QVERIFY(onDisk.contains(QStringLiteral("Noch einer")));
+}
+
+void TestReferenceTables::damagedFileIsNotWrittenOver()
+{
+    // A NUL ends what can be read: the entries after it must not be lost by
+    // writing the table over the file.
+    QTemporaryDir dir;
+    const QByteArray damaged("Alt\r\n\0Nach der Null\r\n", 21);
+    writeBytes(dir.filePath(QStringLiteral("PRODUCER.CSV")), damaged);
+    ReferenceTables tables(dir.path());
+    const QStringList errors = tables.LoadReferenceTables();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("beschädigt")), qPrintable(errors.first()));
+    QString text = QStringLiteral("Neuer Hersteller");
+    QVERIFY(!tables.AddToReferenceTable(tables.producers, text, ReferenceTables::kProducerFile));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("PRODUCER.CSV"))), damaged);
 }
 
 QTEST_GUILESS_MAIN(TestReferenceTables)
