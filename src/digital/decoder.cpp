@@ -107,8 +107,9 @@ AddressInput checkAddressInput(const QString& text)
         address = readWholeNumber(result.text).value_or(-1);
     }
     if (address > kMaxDecoderAddress) {
+        // Cutting a digit would make it another, valid address: the text stays
+        // as typed and the store refuses it.
         ++result.beeps;
-        result.text = withoutLastCharacter(result.text);
     }
     if (address <= 0) {
         ++result.beeps;

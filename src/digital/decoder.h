@@ -40,9 +40,9 @@ QStringList addressChoices(const QString& decoder);
 
 // The address box after its text changed: the corrected text, how often to
 // beep and whether the editor state is updated. A text that is no whole number
-// loses its last character, an address above kMaxDecoderAddress loses its last
-// digit, and an address of zero or below empties the box; each correction
-// beeps once.
+// loses its last character and an address of zero or below empties the box;
+// each correction beeps once. An address above kMaxDecoderAddress beeps and is
+// kept as typed: the store refuses it with a message.
 struct AddressInput {
     QString text;
     int beeps = 0;

@@ -144,8 +144,8 @@ void TestDigital::typingAnAddress_data()
     QTest::addColumn<int>("beeps");
 
     QTest::newRow("highest address") << u"10239"_s << u"10239"_s << 0;
-    QTest::newRow("one above the highest") << u"10240"_s << u"1024"_s << 1;
-    QTest::newRow("five nines") << u"99999"_s << u"9999"_s << 1;
+    QTest::newRow("one above the highest: kept") << u"10240"_s << u"10240"_s << 1;
+    QTest::newRow("five nines: kept") << u"99999"_s << u"99999"_s << 1;
     QTest::newRow("zero into empty box") << u"0"_s << QString() << 1;
     QTest::newRow("letter after digit") << u"1x"_s << u"1"_s << 1;
     QTest::newRow("letter then digits") << u"x12"_s << u"12"_s << 2;
@@ -184,8 +184,8 @@ void TestDigital::addressInput_data()
     QTest::newRow("box emptied") << QString() << QString() << 2 << false;
     QTest::newRow("blank picked") << u" "_s << QString() << 2 << false;
     QTest::newRow("trailing blank") << u"42 "_s << u"42"_s << 1 << false;
-    QTest::newRow("too high") << u"10240"_s << u"1024"_s << 1 << true;
-    QTest::newRow("too high after a letter") << u"10240x"_s << u"1024"_s << 2 << false;
+    QTest::newRow("too high: kept, refused on store") << u"10240"_s << u"10240"_s << 1 << true;
+    QTest::newRow("too high after a letter") << u"10240x"_s << u"10240"_s << 2 << false;
     QTest::newRow("zero") << u"0"_s << QString() << 1 << true;
     QTest::newRow("negative") << u"-5"_s << QString() << 1 << true;
     QTest::newRow("pasted number beyond int") << u"99999999999"_s << QString() << 2 << false;

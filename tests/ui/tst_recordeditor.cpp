@@ -1,5 +1,6 @@
 #include "collection/listfile.h"
 #include "common/inifile.h"
+#include "digital/decoder.h"
 #include "digital/sevensegmentdigit.h"
 #include "platform/prompts.h"
 #include "reference/referencetables.h"
@@ -352,8 +353,8 @@ void TestRecordEditor::typedAddressIsKeptInRange_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
     QTest::addColumn<bool>("display");
-    QTest::newRow("10240 loses its last digit") << "10240"
-                                                << "1024" << 1 << true;
+    QTest::newRow("10240 is kept and refused on store") << "10240"
+                                                        << "10240" << 1 << true;
     QTest::newRow("0 into an empty box") << "0"
                                          << "" << 1 << false;
     QTest::newRow("letter removed") << "1x"
@@ -387,6 +388,13 @@ void TestRecordEditor::typedAddressIsKeptInRange()
         QCOMPARE(p.e->SevenSegDisp[0]->value(), value % 10);
         QCOMPARE(p.e->SevenSegDisp[3]->isLit(), value > 999);
     }
+    // An address out of range is not stored; it stays in the box.
+    p.main->ActSaveDataSet->trigger();
+    const bool outOfRange = text.toInt() > kMaxDecoderAddress;
+    QCOMPARE(p.prompts.texts(PromptKind::Error).size(), outOfRange ? 1 : 0);
+    QCOMPARE(cellOf(readLokList(p.data()), 1, QStringLiteral("Adr.")),
+             outOfRange ? QString() : text);
+    QCOMPARE(p.e->CBAdr->currentText(), text);
 }
 
 void TestRecordEditor::convertedAddressMarksTheRecordUnsaved()
