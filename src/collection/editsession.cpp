@@ -104,8 +104,9 @@ ShownRecord EditSession::show(Collection& collection, int list, int row, QTextDo
     description.clear();
     if (!record.descriptionFile.isEmpty()) {
         const std::optional<QString> path = joinSafely(dataFolder, record.descriptionFile);
-        if (!path) {
-            // A name leading outside the data folder is never opened or
+        if (!path || !joinSafely(dataFolder, settingsFileName(record.descriptionFile))) {
+            // A name leading outside the data folder (or a link there, for the
+            // description or its record settings) is never opened or
             // written: the record gets a description file of its own when it
             // is next stored, so it can still be stored at all.
             shown.problems.append(QStringLiteral("Der Dateiname \"%1\" der Beschreibung ist "

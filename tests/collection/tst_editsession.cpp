@@ -5,6 +5,8 @@
 #include "reference/referencetables.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void commandStates_data();
     void commandStates();
     void rowFollowsTheNumberAfterASort();
+    void linksOutOfTheDataFolderAreNotFollowed_data();
+    void linksOutOfTheDataFolderAreNotFollowed();
 };
 
 void TestEditSession::untouchedStoreChangesNoFile_data()
@@ -278,6 +282,49 @@ void TestEditSession::rowFollowsTheNumberAfterASort()
     session.startNew(f.collection, ListLok);
     QCOMPARE(session.number(), QStringLiteral("0003"));
     QCOMPARE(session.rowIn(list), -1);
+}
+
+void TestEditSession::linksOutOfTheDataFolderAreNotFollowed_data()
+{
+    QTest::addColumn<QStringList>("links"); // names in DATA that lead outside
+    QTest::newRow("description") << QStringList{"DESC-20240101-000001.txt"};
+    QTest::newRow("record settings") << QStringList{"CFG-20240101-000001.txt"};
+    QTest::newRow("both") << QStringList{"DESC-20240101-000001.txt", "CFG-20240101-000001.txt"};
+}
+
+void TestEditSession::linksOutOfTheDataFolderAreNotFollowed()
+{
+    QFETCH(QStringList, links);
+    Fixture f;
+    f.write({"Art=Dampf", "Artikel-Nr.=1", "Attach=DESC-20240101-000001.txt,"});
+    QTemporaryDir outside;
+    for (const QString& name : links) {
+        const QString target = QDir(outside.path()).filePath(name);
+        writeBytes(target, "fremd");
+        QFile::remove(QDir(f.data()).filePath(name));
+        if (!QFile::link(target, QDir(f.data()).filePath(name))) {
+            QSKIP("symbolic links are not available here");
+        }
+    }
+    EditSession session;
+    QTextDocument description;
+    const ShownRecord shown = session.show(f.collection, ListLok, 1, description);
+    QCOMPARE(shown.problems.size(), 1);
+    QVERIFY(session.descriptionFile().isEmpty());
+    QVERIFY(!description.toPlainText().contains(QStringLiteral("fremd")));
+    session.setShownControls(shown.record);
+    session.setTracking(true);
+    Record changed = shown.record;
+    changed.series = QStringLiteral("BR 01");
+    const StoreOutcome outcome =
+        session.store(f.collection, f.tables, ListLok, changed, description,
+                      QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
+    QVERIFY2(outcome.status, qPrintable(outcome.status.message()));
+    QCOMPARE(outcome.stored.descriptionFile, QStringLiteral("DESC-20250101-120000.txt"));
+    for (const QString& name : links) {
+        QCOMPARE(readBytes(QDir(outside.path()).filePath(name)), QByteArray("fremd"));
+        QVERIFY(QFileInfo(QDir(f.data()).filePath(name)).isSymLink());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEditSession)
