@@ -290,7 +290,8 @@ Status IniFile::setValue(const QString& section, const QString& key, const QStri
     if (line >= 0) {
         // Keep the key as the file spells it.
         const QString& old = m_lines[line];
-        m_lines[line] = old.left(old.indexOf(u'=')).trimmed() + u'=' + singleLine(value);
+        m_lines[line] = trimBlanks(QStringView(old).left(old.indexOf(u'='))).toString() + u'=' +
+                        singleLine(value);
         return Status::success();
     }
     int insertAt = span.end;

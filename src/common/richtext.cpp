@@ -397,7 +397,10 @@ private:
                 continue;
             }
             const QTextCharFormat fmt = fragment.charFormat();
-            const QString link = fmt.isAnchor() ? fmt.anchorHref() : QString();
+            // Control characters cannot stand in a field instruction: a link
+            // whose address holds nothing else is written as plain text.
+            QString link = fmt.isAnchor() ? fmt.anchorHref() : QString();
+            link.removeIf([](QChar c) { return c.unicode() < 0x20; });
             if (link != openLink) {
                 if (!openLink.isEmpty()) {
                     endLink();
@@ -960,6 +963,8 @@ QString hyperlinkTarget(QStringView instruction)
     if (!place.isEmpty()) {
         target += u'#' + place;
     }
+    // As the writer writes it: no control characters in an address.
+    target.removeIf([](QChar c) { return c.unicode() < 0x20; });
     return target;
 }
 

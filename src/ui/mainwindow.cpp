@@ -417,6 +417,7 @@ void TFrmMain::StartTimerTimer()
         if (!problems.isEmpty()) {
             Prompts::instance().error(this, problems.join(QStringLiteral("\n\n")));
         }
+        m_options = m_settingsWindow->options();
     }
     showSparePage();
 
@@ -597,6 +598,17 @@ void TFrmMain::ApplyArtFilter(int listIndex, bool readAgain)
     reloadGrid(listIndex, current);
     updateCommands();
     ShowListTotals(listIndex);
+}
+
+void TFrmMain::setSettingsWindow(TFrmSettings* window)
+{
+    m_settingsWindow = window;
+    if (window) {
+        connect(window, &QDialog::finished, this, [this] {
+            m_options = m_settingsWindow->options();
+            showSparePage();
+        });
+    }
 }
 
 void TFrmMain::askAboutDamagedLists()

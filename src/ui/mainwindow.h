@@ -4,6 +4,7 @@
 #include "collection/editsession.h"
 #include "common/programpaths.h"
 #include "reference/referencetables.h"
+#include "reference/windowstores.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -40,7 +41,8 @@ public:
 
     void setDisplayWindow(QWidget* window) { m_displayWindow = window; }
     void setFilterWindow(TFrmFilter* window);
-    void setSettingsWindow(TFrmSettings* window) { m_settingsWindow = window; }
+    // The options follow the settings dialog each time it is closed.
+    void setSettingsWindow(TFrmSettings* window);
 
     // Opens the settings dialog and puts its options and tables in force.
     void ActSettingsExecute();
@@ -55,6 +57,7 @@ public:
     bool suppressShow() const { return m_suppressShow; }
     bool startupDone() const { return m_startupDone; }
     const EditSession& session() const { return m_session; }
+    const SettingsOptions& options() const { return m_options; }
     bool isNewRecord() const { return m_session.isNew(); }
     bool trackChanges() const { return m_session.isTracking(); }
     bool dateChanged() const { return m_session.dateChanged(); }
@@ -225,6 +228,8 @@ private:
     bool m_reloading = false;
     // The record in the editor and its state.
     EditSession m_session;
+    // The options in force, as the settings dialog was last closed with.
+    SettingsOptions m_options;
 
     bool m_startupDone = false;
 };

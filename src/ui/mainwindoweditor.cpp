@@ -468,8 +468,7 @@ void TFrmMain::NewRecord(int listIndex)
     e->VLEFunction->clearValues();
 
     e->clearFields();
-    const SettingsOptions defaults =
-        m_settingsWindow ? m_settingsWindow->options() : SettingsOptions();
+    const SettingsOptions& defaults = m_options;
     e->CBNenngr->setCurrentIndex(e->CBNenngr->findText(defaults.defaultScale));
     if (defaults.defaultScale.isEmpty()) {
         e->CBNenngr->setCurrentIndex(-1);

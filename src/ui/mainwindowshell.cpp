@@ -629,7 +629,7 @@ void TFrmMain::applyReferenceTables()
 
 void TFrmMain::showSparePage()
 {
-    const bool hide = m_settingsWindow && m_settingsWindow->ChBNoSpareList->isChecked();
+    const bool hide = m_options.noSpareList;
     for (int page = 0; page < m_pgCtrlModel->count(); ++page) {
         if (m_pgCtrlModel->widget(page)->objectName() == u"ShSpare") {
             m_pgCtrlModel->setTabVisible(page, !hide);
@@ -653,7 +653,6 @@ void TFrmMain::ActSettingsExecute()
     }
     m_settingsWindow->setDecoderChoices(decoders);
     m_settingsWindow->exec();
-    showSparePage();
     errors = m_referenceTables.ReloadReferenceTables();
     {
         // Refilling the boxes is no change by the user.

@@ -698,6 +698,7 @@ void TestRecordEditor::newRecordStartsFromTheDefaults()
     p.windows->settings->CBDecoder->setEditText(QStringLiteral("Digital"));
     p.windows->settings->CBNenngr->setCurrentIndex(
         p.windows->settings->CBNenngr->findText(QStringLiteral("H0")));
+    p.windows->settings->accept(); // the options are in force once it closes
 
     p.main->ActNewDataSet->trigger();
     QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
