@@ -1,17 +1,19 @@
 #include "collection/listoperations.h"
 
+#include "collection/amounts.h"
 #include "collection/attachcell.h"
 #include "collection/listfile.h"
 #include "collection/record.h"
 #include "common/commatext.h"
 #include "common/safepath.h"
 #include "common/timestamp.h"
-#include "common/win1252.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace vm {
 
@@ -201,25 +203,164 @@ int removeRow(ItemList& list, int currentRow)
     return std::min(currentRow, list.rowCount() - 1);
 }
 
-void sortByColumn(ItemList& list, int column)
+namespace {
+
+// How the cells of a column are compared.
+enum class SortKind { WholeNumber, Amount, Date, Text };
+
+SortKind sortKind(const ItemList& list, int column)
 {
-    struct Entry {
-        QByteArray key;
-        QStringList cells;
-    };
-    QList<Entry> entries;
-    entries.reserve(list.recordCount());
-    for (int r = 1; r < list.rowCount(); ++r) {
-        entries.append({encodeWindows1252(list.cell(r, column)), list.row(r)});
+    if (column == 0) {
+        return SortKind::WholeNumber;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::lexicographical_compare(a.key.cbegin(), a.key.cend(), b.key.cbegin(),
-                                            b.key.cend(),
-                                            [](char x, char y) { return uchar(x) < uchar(y); });
-    });
-    for (int r = 1; r < list.rowCount(); ++r) {
-        list.setRow(r, entries[r - 1].cells);
+    // Headers are matched as ColumnByHeader matches them: blanks and case do
+    // not count.
+    QString header = list.cell(0, column);
+    header.remove(u' ');
+    header = header.toUpper();
+    static const QStringList amounts = {QStringLiteral("PREIS"), QStringLiteral("KATALOGWERT"),
+                                        QStringLiteral("LÄNGE"), QStringLiteral("ANZAHL"),
+                                        QStringLiteral("ADR.")};
+    if (amounts.contains(header)) {
+        return SortKind::Amount;
     }
+    if (header == u"DATUM") {
+        return SortKind::Date;
+    }
+    return SortKind::Text;
+}
+
+// Where a row goes: valued cells first, then text that is no value, then
+// blank cells.
+enum class SortRank { Valued, NoValue, Blank };
+
+struct SortEntry {
+    SortRank rank = SortRank::Blank;
+    QString digits;    // a whole number without leading zeros
+    double number = 0; // an amount, or a date as its Julian day
+    QCollatorSortKey key;
+    QStringList cells;
+};
+
+// The digits of a whole number without its leading zeros, or nothing when
+// the text is not a whole number. Compared by length first, they order any
+// number of digits without overflow.
+std::optional<QString> wholeNumberDigits(const QString& text)
+{
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+    }
+    qsizetype zeros = 0;
+    while (zeros < text.size() - 1 && text.at(zeros) == u'0') {
+        ++zeros;
+    }
+    return text.mid(zeros);
+}
+
+int compareDigits(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    return a.compare(b);
+}
+
+SortEntry sortEntry(SortKind kind, const QStringList& cells, int column, const QCollator& collator,
+                    const QLocale& locale)
+{
+    const QString text = cells.value(column).trimmed();
+    SortEntry entry{SortRank::Blank, QString(), 0, collator.sortKey(text), cells};
+    if (text.isEmpty()) {
+        return entry;
+    }
+    entry.rank = SortRank::NoValue;
+    switch (kind) {
+    case SortKind::WholeNumber:
+        if (const std::optional<QString> digits = wholeNumberDigits(text)) {
+            entry.rank = SortRank::Valued;
+            entry.digits = *digits;
+        }
+        break;
+    case SortKind::Amount:
+        if (const std::optional<double> amount = readAmount(text, locale)) {
+            entry.rank = SortRank::Valued;
+            entry.number = *amount;
+        }
+        break;
+    case SortKind::Date:
+        if (const QDate date = readDateCell(text, locale); date.isValid()) {
+            entry.rank = SortRank::Valued;
+            entry.number = double(date.toJulianDay());
+        }
+        break;
+    case SortKind::Text:
+        entry.rank = SortRank::Valued;
+        break;
+    }
+    return entry;
+}
+
+int compareValues(SortKind kind, const SortEntry& a, const SortEntry& b)
+{
+    switch (kind) {
+    case SortKind::WholeNumber:
+        return compareDigits(a.digits, b.digits);
+    case SortKind::Amount:
+    case SortKind::Date:
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    case SortKind::Text:
+        break;
+    }
+    return a.key.compare(b.key);
+}
+
+} // namespace
+
+void sortByColumn(ItemList& list, int column, bool ascending, const QLocale& locale)
+{
+    if (column < 0 || column >= list.columnCount()) {
+        return;
+    }
+    const SortKind kind = sortKind(list, column);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+
+    std::vector<SortEntry> entries;
+    entries.reserve(size_t(list.recordCount()));
+    for (int r = 1; r < list.rowCount(); ++r) {
+        entries.push_back(sortEntry(kind, list.row(r), column, collator, locale));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [kind, ascending](const SortEntry& a, const SortEntry& b) {
+                         if (a.rank != b.rank) {
+                             return a.rank < b.rank;
+                         }
+                         switch (a.rank) {
+                         case SortRank::Valued: {
+                             const int order = compareValues(kind, a, b);
+                             return ascending ? order < 0 : order > 0;
+                         }
+                         case SortRank::NoValue:
+                             return a.key.compare(b.key) < 0;
+                         case SortRank::Blank:
+                             break;
+                         }
+                         return false;
+                     });
+    for (int r = 1; r < list.rowCount(); ++r) {
+        list.setRow(r, entries[size_t(r - 1)].cells);
+    }
+}
+
+bool nextSortAscending(int lastColumn, bool lastAscending, int clickedColumn)
+{
+    return clickedColumn != lastColumn || !lastAscending;
 }
 
 void renumberList(ItemList& list)

@@ -3,6 +3,7 @@
 #include "collection/itemlist.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +41,25 @@ QStringList deleteRecordFiles(const ItemList& list, int row, const QString& data
 // one row); returns the row that takes the current row's place.
 int removeRow(ItemList& list, int currentRow);
 
-// Sorts the record rows by the column's text, compared byte by byte in
-// Windows-1252 code order, a prefix before the longer text; stable.
-void sortByColumn(ItemList& list, int column);
+// Sorts the record rows by the column's values; the header row stays. The
+// column's header decides what a value is:
+// - "#": a whole number ("0010" is 10);
+// - "Preis", "Katalogwert", "Länge", "Anzahl", "Adr.": an amount as the
+//   editor reads it in the locale ("19,90");
+// - "Datum": a date cell;
+// - any other column: the text, compared by the locale's collation without
+//   regard to case and with digit runs as numbers ("BR 3" before "BR 10").
+// Cells without a value (text that is no number or date) follow the valued
+// cells in text order, and blank cells come last, in either direction:
+// descending reverses only the order of the valued cells. Rows with equal
+// values keep their order. A column outside the list changes nothing.
+void sortByColumn(ItemList& list, int column, bool ascending = true,
+                  const QLocale& locale = QLocale());
+
+// The direction of a sort by a clicked column: a second click on the column
+// sorted last reverses its direction, any other column starts ascending.
+// lastColumn is -1 when nothing is sorted yet.
+bool nextSortAscending(int lastColumn, bool lastAscending, int clickedColumn);
 
 // Numbers the record rows 0001, 0002, ... in their order.
 void renumberList(ItemList& list);

@@ -53,7 +53,11 @@ private Q_SLOTS:
     void deleteLeavesWhatIsNoRecordFile_data();
     void deleteLeavesWhatIsNoRecordFile();
     void removeRowCases();
-    void sortOrder();
+    void sortByValue_data();
+    void sortByValue();
+    void sortIsStableAndKeepsTheHeader();
+    void nextSortDirection_data();
+    void nextSortDirection();
     void renumber();
 };
 
@@ -174,22 +178,133 @@ void TestListOperations::removeRowCases()
     QCOMPARE(three.cell(0, 0), "#");
 }
 
-void TestListOperations::sortOrder()
+void TestListOperations::sortByValue_data()
 {
-    ItemList list = listWithNumbers({"10000", "b", "0010", "1001", "B", "0002", "1000", "ä", "z"});
-    list.setCell(3, 1, "first 0010");
-    list.setCell(10, 0, "0010");
-    list.setCell(10, 1, "second 0010");
-    sortByColumn(list, 0);
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("sorted");
+
+    const QStringList prices = {"100", "10,04", "Zubehör", "19",       "",   "190",
+                                "-3",  "10",    "abc",     "1.000,50", "2,5"};
+    QTest::newRow("prices ascending")
+        << Layout::Vehicle << "Preis" << true << prices
+        << QStringList{"-3",  "2,5",      "10",  "10,04",   "19", "100",
+                       "190", "1.000,50", "abc", "Zubehör", ""};
+    // Descending reverses the amounts only; text and blank cells stay last.
+    QTest::newRow("prices descending")
+        << Layout::Vehicle << "Preis" << false << prices
+        << QStringList{"1.000,50", "190", "100", "19",      "10,04", "10",
+                       "2,5",      "-3",  "abc", "Zubehör", ""};
+    QTest::newRow("accessory prices")
+        << Layout::Accessory << "Preis" << true << QStringList{"9,5", "", "12", "x", "0,99"}
+        << QStringList{"0,99", "9,5", "12", "x", ""};
+
+    const QStringList dates = {"03.01.2024", "",         "15.12.2023",
+                               "kein Datum", "1.2.2024", "28.02.1999"};
+    QTest::newRow("dates ascending")
+        << Layout::Vehicle << "Datum" << true << dates
+        << QStringList{"28.02.1999", "15.12.2023", "03.01.2024", "1.2.2024", "kein Datum", ""};
+    QTest::newRow("dates descending")
+        << Layout::Vehicle << "Datum" << false << dates
+        << QStringList{"1.2.2024", "03.01.2024", "15.12.2023", "28.02.1999", "kein Datum", ""};
+
+    const QStringList numbers = {"10000", "b", "0010", "1001", "",   "0002",
+                                 "1000",  "ä", "z",    "B",    "12a"};
+    QTest::newRow("numbers ascending")
+        << Layout::Vehicle << "#" << true << numbers
+        << QStringList{"0002", "0010", "1000", "1001", "10000", "12a", "ä", "b", "B", "z", ""};
+    QTest::newRow("numbers descending")
+        << Layout::Vehicle << "#" << false << numbers
+        << QStringList{"10000", "1001", "1000", "0010", "0002", "12a", "ä", "b", "B", "z", ""};
+    QTest::newRow("counts") << Layout::Vehicle << "Anzahl" << true
+                            << QStringList{"12", "2", "", "1"} << QStringList{"1", "2", "12", ""};
+
+    const QStringList series = {"Zwerg", "Ärger", "apfel", "", "BR 10", "BR 3", "Apfel"};
+    QTest::newRow("text ascending")
+        << Layout::Vehicle << "Baureihe" << true << series
+        << QStringList{"apfel", "Apfel", "Ärger", "BR 3", "BR 10", "Zwerg", ""};
+    QTest::newRow("text descending")
+        << Layout::Vehicle << "Baureihe" << false << series
+        << QStringList{"Zwerg", "BR 10", "BR 3", "Ärger", "apfel", "Apfel", ""};
+    QTest::newRow("accessory text")
+        << Layout::Accessory << "Bezeichnung" << true << QStringList{"Weiche", "ämter", "Ampel"}
+        << QStringList{"Ampel", "ämter", "Weiche"};
+}
+
+void TestListOperations::sortByValue()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, header);
+    QFETCH(bool, ascending);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, sorted);
+
+    ItemList list = ItemList::empty(layout);
+    const int column = ColumnByHeader(list, header);
+    QVERIFY(column >= 0);
+    for (int i = 0; i < cells.size(); ++i) {
+        list.setCell(i + 1, column, cells[i]);
+    }
+    sortByColumn(list, column, ascending, QLocale(QLocale::German, QLocale::Germany));
+
     QStringList order;
     for (int r = 1; r < list.rowCount(); ++r) {
-        order << list.cell(r, 0);
+        order << list.cell(r, column);
     }
-    QCOMPARE(order,
-             QStringList({"0002", "0010", "0010", "1000", "10000", "1001", "B", "b", "z", "ä"}));
-    QCOMPARE(list.cell(2, 1), "first 0010"); // stable
-    QCOMPARE(list.cell(3, 1), "second 0010");
-    QCOMPARE(list.cell(0, 0), "#");
+    QCOMPARE(order, sorted);
+    QCOMPARE(list.row(0), layoutHeaders(layout));
+}
+
+void TestListOperations::sortIsStableAndKeepsTheHeader()
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const bool ascending : {true, false}) {
+        ItemList list = listWithNumbers({"0010", "0002", "10", "0002"});
+        const int price = ColumnByHeader(list, "Preis");
+        list.setCell(3, price, "19,9");
+        list.setCell(1, price, "19,90");
+        sortByColumn(list, 0, ascending, german);
+        QStringList arts;
+        for (int r = 1; r < list.rowCount(); ++r) {
+            arts << list.cell(r, 1);
+        }
+        // Rows with equal numbers keep their order in either direction.
+        QCOMPARE(arts, ascending ? QStringList({"Art 2", "Art 4", "Art 1", "Art 3"})
+                                 : QStringList({"Art 1", "Art 3", "Art 2", "Art 4"}));
+        QCOMPARE(list.row(0), layoutHeaders(Layout::Vehicle));
+
+        sortByColumn(list, price, ascending, german);
+        QCOMPARE(list.cell(1, 1), "Art 1"); // 19,90 and 19,9 are equal
+        QCOMPARE(list.cell(2, 1), "Art 3");
+    }
+    // A column outside the list changes nothing.
+    ItemList list = listWithNumbers({"0003", "0001"});
+    sortByColumn(list, list.columnCount());
+    sortByColumn(list, -1);
+    QCOMPARE(list.cell(1, 0), "0003");
+}
+
+void TestListOperations::nextSortDirection_data()
+{
+    QTest::addColumn<int>("lastColumn");
+    QTest::addColumn<bool>("lastAscending");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<bool>("ascending");
+    QTest::newRow("first sort") << -1 << true << 2 << true;
+    QTest::newRow("same column again") << 2 << true << 2 << false;
+    QTest::newRow("same column a third time") << 2 << false << 2 << true;
+    QTest::newRow("other column") << 2 << false << 5 << true;
+}
+
+void TestListOperations::nextSortDirection()
+{
+    QFETCH(int, lastColumn);
+    QFETCH(bool, lastAscending);
+    QFETCH(int, clicked);
+    QFETCH(bool, ascending);
+    QCOMPARE(nextSortAscending(lastColumn, lastAscending, clicked), ascending);
 }
 
 void TestListOperations::renumber()
