@@ -313,6 +313,33 @@ Status FormStore::restoreFromFile(const QString& path, const FormSnapshot& curre
     return status;
 }
 
+QRect fitOntoScreen(const QRect& frame, const QRect& available)
+{
+    if (available.isEmpty()) {
+        return frame;
+    }
+    const int width = qMin(frame.width(), available.width());
+    const int height = qMin(frame.height(), available.height());
+    // The last left and top at which the frame still ends inside the area.
+    const int lastLeft = available.x() + available.width() - width;
+    const int lastTop = available.y() + available.height() - height;
+    const int left = qBound(available.x(), frame.x(), lastLeft);
+    const int top = qBound(available.y(), frame.y(), lastTop);
+    return QRect(left, top, width, height);
+}
+
+QSize defaultWindowSize(const QSize& wanted, const QRect& available)
+{
+    if (available.isEmpty()) {
+        return wanted;
+    }
+    auto room = [](int extent) {
+        return extent > 4 * kScreenMargin ? extent - 2 * kScreenMargin : extent;
+    };
+    return QSize(qMin(wanted.width(), room(available.width())),
+                 qMin(wanted.height(), room(available.height())));
+}
+
 QString scrambleValue(const QString& text, const QString& keyText)
 {
     if (keyText.isEmpty()) {

@@ -4,6 +4,8 @@
 #include "common/status.h"
 
 #include <QList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -78,7 +80,9 @@ struct StoredValue {
 
 // The placement record of a window: the placement flags, the show state
 // (1 normal, 2 minimised, 3 maximised), the minimised and maximised
-// positions and the normal (not maximised) rectangle.
+// positions and the normal (not maximised) rectangle. The rectangle is the
+// window's outer frame, title bar and border included; right and bottom lie
+// just past it (right - left is the frame's width).
 struct WindowPlacement {
     int flags = 0;
     int showCmd = 1;
@@ -178,6 +182,22 @@ private:
     bool m_restored = false;
     bool m_savedSinceRestore = false;
 };
+
+// A window's outer frame moved, and shrunk where it must be, so that it lies
+// wholly within available (the part of its screen that windows may cover).
+// A frame larger than the area takes the area's size in that direction; a
+// frame partly or wholly outside is moved in by the least distance. An empty
+// available area leaves the frame as it is.
+QRect fitOntoScreen(const QRect& frame, const QRect& available);
+
+// The room kept free around a window that takes its default size, for its
+// frame and title bar and for the parts of the desktop beside it.
+inline constexpr int kScreenMargin = 32;
+
+// A window's default size: the size it wants, at most the available area less
+// kScreenMargin on each side (on a very small area, at most the area itself).
+// An empty available area leaves the wanted size.
+QSize defaultWindowSize(const QSize& wanted, const QRect& available);
 
 // Scrambling of stored values: byte i of the text (Windows-1252) combined by
 // exclusive-or with byte i mod key length of the key text, each result as two

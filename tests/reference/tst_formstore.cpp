@@ -85,6 +85,10 @@ private Q_SLOTS:
     void storedValues();
     void files();
     void schedule();
+    void fitOntoScreen_data();
+    void fitOntoScreen();
+    void defaultWindowSize_data();
+    void defaultWindowSize();
 };
 
 void TestFormStore::keysInOrder()
@@ -496,6 +500,69 @@ void TestFormStore::schedule()
     QVERIFY(!s.savesOnDestroy());
     s.restored(); // shown again
     QVERIFY(s.savesOnDestroy());
+}
+
+void TestFormStore::fitOntoScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+
+    // A 1024 x 768 screen with a task bar of 40 pixels at the bottom.
+    const QRect screen(0, 0, 1024, 728);
+    QTest::newRow("inside stays") << QRect(100, 50, 400, 300) << screen << QRect(100, 50, 400, 300);
+    QTest::newRow("filling the area exactly stays") << screen << screen << screen;
+    QTest::newRow("over the right edge")
+        << QRect(900, 50, 400, 300) << screen << QRect(624, 50, 400, 300);
+    QTest::newRow("below the task bar")
+        << QRect(100, 700, 400, 300) << screen << QRect(100, 428, 400, 300);
+    QTest::newRow("left of and above the screen")
+        << QRect(-350, -20, 400, 300) << screen << QRect(0, 0, 400, 300);
+    QTest::newRow("on a screen that is gone, right of this one")
+        << QRect(1300, 200, 400, 300) << screen << QRect(624, 200, 400, 300);
+    QTest::newRow("stored on a larger screen: shrunk and moved")
+        << QRect(200, 100, 1280, 1000) << screen << QRect(0, 0, 1024, 728);
+    QTest::newRow("wider only: shrunk across, kept down")
+        << QRect(-30, 100, 1400, 300) << screen << QRect(0, 100, 1024, 300);
+    QTest::newRow("area not at the origin")
+        << QRect(0, 0, 400, 300) << QRect(1024, 40, 1280, 984) << QRect(1024, 40, 400, 300);
+    QTest::newRow("no area: unchanged")
+        << QRect(-500, -500, 400, 300) << QRect() << QRect(-500, -500, 400, 300);
+}
+
+void TestFormStore::fitOntoScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(vm::fitOntoScreen(frame, available), fitted);
+}
+
+void TestFormStore::defaultWindowSize_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+
+    const QSize wanted(1280, 800);
+    QTest::newRow("1024 x 768 with a task bar")
+        << wanted << QRect(0, 0, 1024, 728)
+        << QSize(1024 - 2 * kScreenMargin, 728 - 2 * kScreenMargin);
+    QTest::newRow("large screen: the wanted size") << wanted << QRect(0, 0, 1920, 1040) << wanted;
+    QTest::newRow("just room enough")
+        << wanted << QRect(0, 0, 1280 + 2 * kScreenMargin, 800 + 2 * kScreenMargin) << wanted;
+    QTest::newRow("only too narrow")
+        << wanted << QRect(0, 0, 1280, 1200) << QSize(1280 - 2 * kScreenMargin, 800);
+    QTest::newRow("tiny area: the area") << wanted << QRect(0, 0, 100, 80) << QSize(100, 80);
+    QTest::newRow("no area: the wanted size") << wanted << QRect() << wanted;
+}
+
+void TestFormStore::defaultWindowSize()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    QCOMPARE(vm::defaultWindowSize(wanted, available), size);
 }
 
 QTEST_GUILESS_MAIN(TestFormStore)
