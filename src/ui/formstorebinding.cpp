@@ -1,15 +1,164 @@
 #include "ui/formstorebinding.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <optional>
 
 namespace vm {
+
+namespace {
+
+bool isFrameless(const QWidget* window)
+{
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The margins between a window's client area and its outer frame as Qt knows
+// them; none before the window system has told them.
+QMargins knownFrameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// Whether other is a visible window of the program whose frame can stand in
+// for that of window, which is not mapped yet.
+bool canStandIn(const QWidget* other, const QWidget* window)
+{
+    if (!other || other == window || !other->isWindow() || !other->isVisible() ||
+        isFrameless(other)) {
+        return false;
+    }
+    const Qt::WindowType type = other->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) {
+        return false;
+    }
+    return !knownFrameMargins(other).isNull();
+}
+
+// The window's frame margins. own tells whether they are the window's own;
+// when they are not known yet, those of another window of the program stand
+// in for them (the parent's window first), or none when there is no such
+// window.
+QMargins frameMargins(const QWidget* window, bool* own)
+{
+    *own = true;
+    if (isFrameless(window)) {
+        return QMargins();
+    }
+    const QMargins known = knownFrameMargins(window);
+    if (!known.isNull()) {
+        return known;
+    }
+    *own = false;
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (canStandIn(parent, window)) {
+        return knownFrameMargins(parent);
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (canStandIn(other, window)) {
+            return knownFrameMargins(other);
+        }
+    }
+    return QMargins();
+}
+
+} // namespace
+
+// Places a window's outer frame on a rectangle. While the window's own frame
+// margins are not known, it places with those that stand in for them and
+// places again, once, when the window's own turn out to differ.
+class FramePlacer : public QObject {
+public:
+    explicit FramePlacer(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    // frame: the outer frame's place; keepSize: only its top-left counts, the
+    // window keeps its size (a window with a fixed border).
+    void place(const QRect& frame, bool keepSize)
+    {
+        bool own = false;
+        const QMargins margins = frameMargins(m_window, &own);
+        m_frame = frame;
+        m_keepSize = keepSize;
+        m_assumed = margins;
+        apply(margins);
+        if (own) {
+            m_frame.reset();
+        }
+    }
+
+    bool placeOnShow = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Show:
+            if (placeOnShow && !m_frame && m_window->windowState() == Qt::WindowNoState) {
+                bool own = false;
+                frameMargins(m_window, &own);
+                if (!own) {
+                    // Not mapped yet: the position is that of the frame.
+                    place(QRect(m_window->pos(), m_window->size()), true);
+                }
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_frame && m_window->windowState() == Qt::WindowNoState) {
+                const QMargins margins = knownFrameMargins(m_window);
+                if (!margins.isNull()) {
+                    const bool differs = margins != m_assumed;
+                    // Cleared first: placing again sends further events.
+                    if (differs) {
+                        apply(margins);
+                    }
+                    m_frame.reset();
+                }
+            }
+            break;
+        case QEvent::Hide:
+            m_frame.reset();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void apply(const QMargins& margins)
+    {
+        const QRect frame = *m_frame;
+        const QSize size = m_keepSize ? m_window->size() : frame.size().shrunkBy(margins);
+        const QPoint clientTopLeft = frame.topLeft() + QPoint(margins.left(), margins.top());
+        m_window->setGeometry(QRect(clientTopLeft, size));
+    }
+
+    QWidget* m_window;
+    std::optional<QRect> m_frame; // waiting for the window's own margins
+    bool m_keepSize = false;
+    QMargins m_assumed;
+};
 
 FormStoreBinding::FormStoreBinding(QWidget* window, FormStore store, QString path)
     : m_window(window)
     , m_store(std::move(store))
     , m_path(std::move(path))
+    , m_placer(new FramePlacer(window))
 {}
 
 FormSnapshot FormStoreBinding::snapshot(bool destroying) const
@@ -21,15 +170,19 @@ FormSnapshot FormStoreBinding::snapshot(bool destroying) const
         form.screenWidth = screen->geometry().width();
         form.screenHeight = screen->geometry().height();
     }
-    // The normal rectangle, also while the window is maximised.
-    const QRect normal = m_window->isMaximized() || m_window->isMinimized()
+    // The outer frame of the normal rectangle, also while the window is
+    // maximised or minimised.
+    bool own = false;
+    const QMargins margins = frameMargins(m_window, &own);
+    const QRect client = m_window->isMaximized() || m_window->isMinimized()
                              ? m_window->normalGeometry()
                              : m_window->geometry();
+    const QRect frame = client.marginsAdded(margins);
     WindowPlacement& place = form.placement;
-    place.left = normal.x();
-    place.top = normal.y();
-    place.right = normal.x() + normal.width();
-    place.bottom = normal.y() + normal.height();
+    place.left = frame.x();
+    place.top = frame.y();
+    place.right = frame.x() + frame.width();
+    place.bottom = frame.y() + frame.height();
     place.showCmd = m_window->isMinimized() ? 2 : m_window->isMaximized() ? 3 : 1;
     form.visible = destroying;
     if (m_store.keepsActiveControl) {
@@ -64,13 +217,17 @@ Status FormStoreBinding::restore()
     if (!status || !result.accepted) {
         return status;
     }
-    if (result.placementApplies) {
+    if (result.placementApplies && m_placer) {
         const WindowPlacement& p = result.placement;
-        if (m_store.fixedBorder) {
-            m_window->move(p.left, p.top);
-        } else {
-            m_window->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+        const QRect frame(p.left, p.top, p.right - p.left, p.bottom - p.top);
+        // The screen the frame lies on; one stored on a screen that is gone
+        // comes onto the window's own.
+        const QScreen* screen = QApplication::screenAt(frame.center());
+        if (!screen) {
+            screen = m_window->screen() ? m_window->screen() : QApplication::primaryScreen();
         }
+        const QRect fitted = screen ? fitOntoScreen(frame, screen->availableGeometry()) : frame;
+        m_placer->place(fitted, m_store.fixedBorder);
     }
     if (result.state) {
         switch (*result.state) {
@@ -121,6 +278,11 @@ Status FormStoreBinding::saveOnClose()
 Status FormStoreBinding::saveOnDestroy()
 {
     return m_active && m_schedule.savesOnDestroy() ? save(true) : Status::success();
+}
+
+void placeFrameAtPositionOnShow(QWidget* window)
+{
+    (new FramePlacer(window))->placeOnShow = true;
 }
 
 } // namespace vm

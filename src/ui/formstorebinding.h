@@ -4,6 +4,7 @@
 #include "reference/formstore.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -11,9 +12,18 @@ class QWidget;
 
 namespace vm {
 
+class FramePlacer;
+
 // Binds a window to its form store: takes the window's placement, focused
 // control, properties and values into a snapshot for saving, and applies
 // what a restore found. The window supplies its properties and values.
+//
+// The stored rectangle is the window's outer frame. A restore places the frame
+// there, moved and shrunk onto the available area of the screen it lands on,
+// so a window shown, stored, shown again and stored again keeps the same
+// values. Until the window system has told the frame's size (a window that has
+// not been mapped yet), the frame of another window of the program stands in
+// for it, and the window is placed again once its own frame is known.
 class FormStoreBinding {
 public:
     FormStoreBinding(QWidget* window, FormStore store, QString path);
@@ -44,6 +54,13 @@ private:
     QString m_path;
     bool m_active = true;
     FormStoreSchedule m_schedule;
+    QPointer<FramePlacer> m_placer; // a child of the window
 };
+
+// From now on, whenever window is shown before the window system has told the
+// size of its frame, its position is taken as the place of its outer frame
+// (as QDialog's centring means it), so the window opens the first time where
+// it opens every later time, and not lower by the height of its title bar.
+void placeFrameAtPositionOnShow(QWidget* window);
 
 } // namespace vm
