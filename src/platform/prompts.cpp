@@ -74,6 +74,25 @@ bool Prompts::show(QWidget* parent, PromptKind kind, const QString& text, const 
     return true;
 }
 
+Prompts::Answer Prompts::questionWithCancel(QWidget* parent, const QString& text,
+                                            const QString& caption, QuestionIcon icon)
+{
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setIcon(icon == QuestionIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Question);
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Bestätigen") : caption);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) {
+        return Answer::Yes;
+    }
+    return box.clickedButton() == no ? Answer::No : Answer::Cancel;
+}
+
 QString Prompts::openFileName(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter)
 {
@@ -104,6 +123,16 @@ bool ScriptedPrompts::show(QWidget*, PromptKind kind, const QString& text, const
         return true;
     }
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
+}
+
+Prompts::Answer ScriptedPrompts::questionWithCancel(QWidget*, const QString& text,
+                                                    const QString& caption, QuestionIcon)
+{
+    m_asked.append({PromptKind::Question, text, caption});
+    if (!m_threeWay.isEmpty()) {
+        return m_threeWay.takeFirst();
+    }
+    return !m_answers.isEmpty() && m_answers.takeFirst() ? Answer::Yes : Answer::No;
 }
 
 QStringList ScriptedPrompts::texts(PromptKind kind) const

@@ -46,6 +46,12 @@ public:
         return show(parent, PromptKind::Question, text, caption, icon);
     }
 
+    enum class Answer { Yes, No, Cancel };
+    // A question with "Ja", "Nein" and "Abbrechen"; Escape cancels.
+    virtual Answer questionWithCancel(QWidget* parent, const QString& text,
+                                      const QString& caption = QString(),
+                                      QuestionIcon icon = QuestionIcon::Question);
+
     // The warning sound for input that was refused.
     virtual void beep();
 
@@ -81,6 +87,9 @@ public:
     ~ScriptedPrompts() override { install(nullptr); }
 
     void answerNext(bool yes) { m_answers.append(yes); }
+    // Answers the next question with three buttons; without one, the next
+    // plain answer is taken (true "Ja", false "Nein"), and "Nein" without any.
+    void answerNextWith(Answer answer) { m_threeWay.append(answer); }
     void answerNextFiles(const QStringList& files) { m_files.append(files); }
     // An invalid colour cancels the dialog.
     void answerNextColor(const QColor& color) { m_colors.append(color); }
@@ -100,6 +109,8 @@ public:
                               const QString&) override;
     QString existingFolder(QWidget*, const QString& title, const QString&) override;
     QColor color(QWidget*, const QColor& initial, const QString& title) override;
+    Answer questionWithCancel(QWidget*, const QString& text, const QString& caption,
+                              QuestionIcon) override;
 
 protected:
     bool show(QWidget* parent, PromptKind kind, const QString& text, const QString& caption,
@@ -110,6 +121,7 @@ private:
 
     QList<Asked> m_asked;
     QList<bool> m_answers;
+    QList<Answer> m_threeWay;
     QList<QStringList> m_files;
     QList<QColor> m_colors;
     int m_beeps = 0;

@@ -8,6 +8,8 @@
 #include "ui/settingswindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace vm {
 
@@ -15,9 +17,33 @@ AppWindows::AppWindows() = default;
 AppWindows::AppWindows(AppWindows&&) noexcept = default;
 AppWindows::~AppWindows() = default;
 
+bool installGermanTranslations()
+{
+    // The program speaks German whatever the desktop's language: Qt's own
+    // texts (context menus, standard dialogs, buttons) too.
+    static bool installed = false;
+    if (installed) {
+        return true;
+    }
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    for (const char* name : {"qtbase_de", "qt_de"}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QString::fromLatin1(name), folder)) {
+            QCoreApplication::installTranslator(translator);
+            any = true;
+        } else {
+            delete translator;
+        }
+    }
+    installed = any;
+    return any;
+}
+
 AppWindows createAppWindows(const ProgramPaths& paths)
 {
     initResources();
+    installGermanTranslations();
     AppWindows w;
     w.main = std::make_unique<TFrmMain>(paths);
     QWidget* owner = w.main.get();

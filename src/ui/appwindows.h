@@ -18,6 +18,10 @@ class TFrmBackup;
 class TFrmZugz;
 class HelpRouter;
 
+// Loads Qt's German translations (from Qt's translation folder) once, so
+// Qt's own texts read German; false when none could be loaded.
+bool installGermanTranslations();
+
 // The program's ten windows, created once in a fixed order with the main
 // window first. The secondary windows are owned by the main window.
 struct AppWindows {

@@ -3,6 +3,7 @@
 #include "collection/itemlistmodel.h"
 #include "collection/totals.h"
 #include "common/atomicfile.h"
+#include "common/version.h"
 #include "platform/prompts.h"
 #include "reference/vocabularies.h"
 #include "ui/formstorebinding.h"
@@ -71,7 +72,8 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     , m_referenceTables(paths.dataFolder())
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Velmarotte Version 3.1   Modellbahn-Verwaltung"));
+    setWindowTitle(
+        QStringLiteral("Velmarotte Version " VM_VERSION_TEXT "   Modellbahn-Verwaltung"));
     setProperty("helpFile", QStringLiteral("Velmarotte.hlp"));
     resize(1280, 800);
 
@@ -145,7 +147,7 @@ void TFrmMain::createActions()
          "Aktuellen Datensatz in neuen Datensatz kopieren", "copy", 6, false},
         {&ActSortNum, "ActSortNum", "S&ortieren", "Sortiere aufsteigend nach Nummer #", "sort", 7,
          true},
-        {&ActNewNum, "ActNewNum", "Neu n&umerieren", "Neu nummerieren", "renumber", 12, true},
+        {&ActNewNum, "ActNewNum", "Neu n&ummerieren", "Neu nummerieren", "renumber", 12, true},
         {&ActNextDataSet, "ActNextDataSet", "&Nächster Datensatz", "Nächsten Datensatz anzeigen",
          "next", -1, false},
         {&ActPrevDataSet, "ActPrevDataSet", "&Vorheriger Datensatz",
@@ -184,8 +186,9 @@ void TFrmMain::createActions()
         addAction(action);
         *def.action = action;
     }
-    ActSaveDataSet->setShortcut(QKeySequence::Save);
-    ActNewDataSet->setShortcut(QKeySequence::New);
+    ActSaveDataSet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ActNewDataSet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    ActPrintItems->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     connect(ActNewDataSet, &QAction::triggered, this, [this] { NewRecord(activeList()); });
     connect(ActSaveDataSet, &QAction::triggered, this, [this] {

@@ -74,8 +74,10 @@ public:
     bool SaveRecord(int listIndex);
     // Offers to store unsaved changes of a record that can be stored; for
     // one that cannot, asks whether to drop what was typed. False when the
-    // user goes on with the record in the editor.
-    bool AskSaveChanges(int listIndex);
+    // user goes on with the record in the editor. With allowCancel (closing
+    // the program) the question has "Abbrechen" too, and a failed store keeps
+    // the program open.
+    bool AskSaveChanges(int listIndex, bool allowCancel = false);
     // Re-evaluates the commands; marks the record unsaved while tracking.
     void UpdateEditorState();
     // Empties the editor for a new record of the list.

@@ -234,7 +234,7 @@ void TFrmMain::CBAdrChange()
     m_editor->showAddress(box->currentText());
 }
 
-bool TFrmMain::AskSaveChanges(int listIndex)
+bool TFrmMain::AskSaveChanges(int listIndex, bool allowCancel)
 {
     // A name typed into an open cell of the key table counts too.
     m_editor->VLEFunction->commitOpenEditor();
@@ -255,11 +255,27 @@ bool TFrmMain::AskSaveChanges(int listIndex)
                 QStringLiteral("Eingaben verwerfen?"), QuestionIcon::Exclamation)) {
             return false;
         }
-    } else if (m_session.isUnsaved() &&
-               Prompts::instance().question(
-                   this, QStringLiteral("Änderungen nicht gespeichert! Speichern?"),
-                   QStringLiteral("Speichern?"), QuestionIcon::Exclamation)) {
-        SaveRecord(listIndex);
+    } else if (m_session.isUnsaved()) {
+        const QString question = QStringLiteral("Änderungen nicht gespeichert! Speichern?");
+        const QString caption = QStringLiteral("Speichern?");
+        if (allowCancel) {
+            // Closing the program can still be called off.
+            switch (Prompts::instance().questionWithCancel(this, question, caption,
+                                                           QuestionIcon::Exclamation)) {
+            case Prompts::Answer::Cancel:
+                return false;
+            case Prompts::Answer::Yes:
+                if (!SaveRecord(listIndex)) {
+                    return false; // the user sees why and keeps the record
+                }
+                break;
+            case Prompts::Answer::No:
+                break;
+            }
+        } else if (Prompts::instance().question(this, question, caption,
+                                                QuestionIcon::Exclamation)) {
+            SaveRecord(listIndex);
+        }
     }
     m_session.setUnsaved(false);
     showSessionState();
@@ -658,7 +674,7 @@ bool TFrmMain::FormClose()
     if (m_displayWindow) {
         m_displayWindow->close();
     }
-    return AskSaveChanges(activeList());
+    return AskSaveChanges(activeList(), true);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 
 #include "collection/itemlistmodel.h"
 #include "collection/listfile.h"
+#include "common/version.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "printing/printcolumns.h"
@@ -47,7 +48,7 @@ namespace {
 const QString kMakerDomain = QStringLiteral("velmarotte.example");
 const QString kMakerHost = QStringLiteral("www.") + kMakerDomain;
 const QString kSupportMailbox = QStringLiteral("support@") + kMakerDomain;
-const QString kVersionText = QStringLiteral("3.1");
+const QString kVersionText = QStringLiteral(VM_VERSION_TEXT);
 
 // The hint of a menu entry; empty when it has none (an action without a tool
 // tip of its own reports its caption as tool tip).
@@ -64,7 +65,11 @@ QAction* menuEntry(QMenu* menu, const char* name, const QString& caption, QActio
 {
     auto* entry = new QAction(caption, menu);
     entry->setObjectName(QString::fromLatin1(name));
+    // The entry shows the command's shortcut; the command itself answers it,
+    // the entry only while its menu has the focus.
+    entry->setShortcutContext(Qt::WidgetShortcut);
     const auto follow = [entry, target] {
+        entry->setShortcut(target->shortcut());
         entry->setEnabled(target->isEnabled());
         entry->setToolTip(target->toolTip());
         entry->setStatusTip(target->statusTip());
@@ -113,6 +118,12 @@ void TFrmMain::createMenus()
     QMenu* file = topMenu(bar, "Datei1", QStringLiteral("&Datei"));
     menuEntry(file, "Speichern1", QStringLiteral("&Speichern"), ActSaveDataSet);
     menuEntry(file, "Drucken1", QStringLiteral("&Drucken"), ActPrintItems);
+    separator(file, "N9");
+    QAction* quit = plainEntry(file, "Beenden1", QStringLiteral("&Beenden"),
+                               QStringLiteral("Programm beenden"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(quit); // the shortcut works with the menu closed
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* record = topMenu(bar, "Datensatz1", QStringLiteral("Daten&satz"));
     menuEntry(record, "Neu1", QStringLiteral("&Neu"), ActNewDataSet);
@@ -126,7 +137,7 @@ void TFrmMain::createMenus()
     menuEntry(record, "Nichtverkauft2", QStringLiteral("Nicht ver&kauft"), ActNotSaled);
     separator(record, "N2");
     menuEntry(record, "Sortieren1", QStringLiteral("S&ortieren"), ActSortNum);
-    menuEntry(record, "ActNewNum1", QStringLiteral("Neu n&umerieren"), ActNewNum);
+    menuEntry(record, "ActNewNum1", QStringLiteral("Neu n&ummerieren"), ActNewNum);
     separator(record, "N8");
     menuEntry(record, "Filter1", QStringLiteral("&Filter"), ActFilter);
 
@@ -148,6 +159,9 @@ void TFrmMain::createMenus()
     QAction* helpEntry =
         plainEntry(help, "Hilfe2", QStringLiteral("&Hilfe"), QStringLiteral("Hilfe"));
     helpEntry->setProperty("helpTopic", 0);
+    // F1 is answered by the help routing of every window; the entry shows it.
+    helpEntry->setShortcut(QKeySequence(Qt::Key_F1));
+    helpEntry->setShortcutContext(Qt::WidgetShortcut);
     connect(helpEntry, &QAction::triggered, this, [this] { Q_EMIT helpRequested(0); });
     QAction* about = plainEntry(help, "About1", QStringLiteral("&Info und Update"),
                                 QStringLiteral("Informationen und Programmupdates"));

@@ -11,6 +11,7 @@
 #include "ui/amountedit.h"
 #include "ui/functionkeytable.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -211,6 +212,12 @@ QWidget* RecordEditor::buildModelPage(QWidget* parent)
     CBZustand = pickBox("CBZustand", QString(), conditions(), panel);
     CBZustand->setMinimumContentsLength(12);
     CBZustand->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The box is narrower than its longest choice: the list opens wide enough
+    // for every choice, and each choice carries its whole text as tool tip.
+    for (int i = 0; i < CBZustand->count(); ++i) {
+        CBZustand->setItemData(i, CBZustand->itemText(i), Qt::ToolTipRole);
+    }
+    CBZustand->view()->setMinimumWidth(CBZustand->view()->sizeHintForColumn(0) + 24);
     ChkOVP = named(new QCheckBox(QStringLiteral("OVP"), panel), "ChkOVP",
                    QStringLiteral("Originalverpackung vorhanden"));
     ChkSET = named(new QCheckBox(QStringLiteral("aus Set"), panel), "ChkSET",

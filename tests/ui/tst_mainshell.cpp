@@ -225,7 +225,7 @@ void TestMainShell::actionsHaveTheirHintsTopicsAndStartState()
         {"ActBoughtItem1", "&Erworben", "ActBoughtItem"},
         {"Nichtverkauft2", "Nicht ver&kauft", "ActNotSaled"},
         {"Sortieren1", "S&ortieren", "ActSortNum"},
-        {"ActNewNum1", "Neu n&umerieren", "ActNewNum"},
+        {"ActNewNum1", "Neu n&ummerieren", "ActNewNum"},
         {"Filter1", "&Filter", "ActFilter"},
         {"Hinzufgen1", "&Hinzufügen", "ActAddImage"},
         {"Lschen2", "&Löschen", "ActDelImage"},

@@ -5,15 +5,19 @@
 #include "ui/appwindows.h"
 #include "ui/itemgrid.h"
 #include "ui/mainwindow.h"
+#include "ui/recordeditor.h"
 #include "ui/secondarywindows.h"
 #include "ui/settingswindow.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +68,11 @@ private Q_SLOTS:
     void windowsAreCreatedOnceAndHideOnClose();
     void listsAreReadFromTheirFiles();
     void unreadableListIsReportedAndNeverWritten();
+    void qtTextsAreGerman();
+    void menuEntriesShowTheirShortcuts_data();
+    void menuEntriesShowTheirShortcuts();
+    void closingCanBeCalledOff_data();
+    void closingCanBeCalledOff();
 };
 
 void TestMainWindow::firstStartInEmptyFolder()
@@ -201,6 +210,85 @@ void TestMainWindow::unreadableListIsReportedAndNeverWritten()
     QVERIFY(!windows.main->collection().save(ListSupplies).ok());
     windows.main->close();
     QCOMPARE(snapshot(dir.filePath(QStringLiteral("DATA"))), before);
+}
+
+void TestMainWindow::qtTextsAreGerman()
+{
+    QVERIFY(installGermanTranslations());
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text().remove(u'&').section(u'\t', 0, 0);
+    }
+    QVERIFY2(texts.contains(QStringLiteral("Ausschneiden")), qPrintable(texts.join(u',')));
+    QVERIFY2(texts.contains(QStringLiteral("Alles auswählen")), qPrintable(texts.join(u',')));
+}
+
+void TestMainWindow::menuEntriesShowTheirShortcuts_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("Speichern") << "Speichern1"
+                               << "Ctrl+S";
+    QTest::newRow("Drucken") << "Drucken1"
+                             << "Ctrl+P";
+    QTest::newRow("Neu") << "Neu1"
+                         << "Ctrl+N";
+    QTest::newRow("Beenden") << "Beenden1"
+                             << "Ctrl+Q";
+    QTest::newRow("Hilfe") << "Hilfe2"
+                           << "F1";
+}
+
+void TestMainWindow::menuEntriesShowTheirShortcuts()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, shortcut);
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    AppWindows windows = createAppWindows(pathsIn(dir));
+    auto* action = windows.main->findChild<QAction*>(entry);
+    QVERIFY(action);
+    QCOMPARE(action->shortcut().toString(), shortcut);
+}
+
+void TestMainWindow::closingCanBeCalledOff_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Ja stores and closes") << int(Prompts::Answer::Yes) << true << "BR 01.10";
+    QTest::newRow("Nein closes") << int(Prompts::Answer::No) << true << "BR 01";
+    QTest::newRow("Abbrechen stays open") << int(Prompts::Answer::Cancel) << false << "BR 01";
+}
+
+void TestMainWindow::closingCanBeCalledOff()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const ProgramPaths paths = pathsIn(dir);
+    prepareDataFolder(paths);
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    list.setCell(1, 0, QStringLiteral("0001"));
+    list.setCell(1, 1, QStringLiteral("Dampf"));
+    list.setCell(1, 2, QStringLiteral("BR 01"));
+    list.setCell(1, 7, QStringLiteral("100"));
+    QVERIFY(SaveListFile(list, QDir(paths.dataFolder()).filePath("LOCOMOTIVES.CSV")).ok());
+    ScriptedPrompts prompts;
+    AppWindows windows = createAppWindows(paths);
+    startAndWait(*windows.main);
+    windows.main->editor()->EdtBR->setText(QStringLiteral("BR 01.10"));
+    prompts.answerNextWith(Prompts::Answer(answer));
+    windows.main->findChild<QAction*>(QStringLiteral("Beenden1"))->trigger();
+    QCOMPARE(prompts.texts(PromptKind::Question).value(0),
+             QStringLiteral("Änderungen nicht gespeichert! Speichern?"));
+    QCOMPARE(windows.main->isVisible(), !closed);
+    ItemList reread(Layout::Vehicle);
+    QVERIFY(LoadListFile(reread, QDir(paths.dataFolder()).filePath("LOCOMOTIVES.CSV")).ok());
+    QCOMPARE(reread.cell(1, 2), stored);
 }
 
 QTEST_MAIN(TestMainWindow)
