@@ -198,7 +198,7 @@ void TFrmMain::createActions()
     });
     connect(ActCopyItem, &QAction::triggered, this, [this] { CopyRecord(activeList()); });
     connect(ActDelItem, &QAction::triggered, this, [this] { DeleteRecord(activeList()); });
-    connect(ActSortNum, &QAction::triggered, this, [this] { SortByColumn(activeList(), 0); });
+    connect(ActSortNum, &QAction::triggered, this, [this] { SortByColumn(activeList(), 0, true); });
     connect(ActNewNum, &QAction::triggered, this, [this] { RenumberList(activeList()); });
     connect(ActNextDataSet, &QAction::triggered, this, [this] {
         ItemGrid* grid = m_grids[activeList()];

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -88,7 +89,9 @@ public:
     void DeleteRecord(int listIndex);
     // Removes the current row without touching files, writes and shows.
     bool RemoveRow(int listIndex, int row);
-    void SortByColumn(int listIndex, int column);
+    // Sorts by value; without ascending a second click on the same column
+    // reverses the order.
+    void SortByColumn(int listIndex, int column, std::optional<bool> ascending = std::nullopt);
     void RenumberList(int listIndex);
     // Reads the list afresh and hides the rows of unticked kinds.
     // Reads the list again (unless it was just written) and hides the rows

@@ -625,13 +625,18 @@ bool TFrmMain::RemoveRow(int listIndex, int row)
     return status.ok();
 }
 
-void TFrmMain::SortByColumn(int listIndex, int column)
+void TFrmMain::SortByColumn(int listIndex, int column, std::optional<bool> ascending)
 {
     ItemList& list = m_collection.list(listIndex);
     if (column < 0 || column >= list.columnCount()) {
         return;
     }
-    sortByColumn(list, column);
+    // A second click on the same header reverses the order.
+    ItemGrid* grid = m_grids[listIndex];
+    const bool up = ascending.value_or(
+        nextSortAscending(grid->sortListColumn(), grid->sortAscending(), column));
+    sortByColumn(list, column, up);
+    grid->showSortIndicator(column, up);
     // The selection follows the record in the editor to its new row.
     int row = m_grids[listIndex]->currentListRow();
     if (m_session.listIndex() == listIndex) {

@@ -141,6 +141,7 @@ private Q_SLOTS:
     void filterHidesRowsAndDisablesCommands();
     void copyAndDeleteKeepSharedFiles();
     void headerClickSortsInMemoryOnly();
+    void headerSortsByValueBothWays();
     void storeKeepsWhatTheEditorCouldNotShow();
     void newRecordStoredOnLeavingShowsTheChosenRow();
     void newRecordStartsFromTheDefaults();
@@ -202,6 +203,9 @@ void TestRecordEditor::newRecordIsStoredWithItsFiles()
     QVERIFY(!main->isNewRecord());
     QCOMPARE(main->recordNumber(), QStringLiteral("0001"));
     QCOMPARE(p.prompts.asked().size(), 0);
+    // The stored record can be copied and deleted at once.
+    QVERIFY(main->ActCopyItem->isEnabled());
+    QVERIFY(main->ActDelItem->isEnabled());
 
     const ItemList stored = readLokList(p.data());
     QCOMPARE(stored.rowCount(), 2);
@@ -605,6 +609,37 @@ void TestRecordEditor::headerClickSortsInMemoryOnly()
     const ItemList stored = readLokList(p.data());
     QCOMPARE(cellOf(stored, 1, QStringLiteral("Art")), QStringLiteral("Dampf"));
     QCOMPARE(stored.cell(1, 0), QStringLiteral("0001"));
+}
+
+void TestRecordEditor::headerSortsByValueBothWays()
+{
+    Program p;
+    p.prepare();
+    QList<QStringList> rows;
+    const QStringList prices = {"100", "10,04", "", "19", "190", "10"};
+    for (int i = 0; i < prices.size(); ++i) {
+        rows << lokRow({{"#", QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'))},
+                        {"Art", "Dampf"},
+                        {"Preis", prices[i]}});
+    }
+    writeLokList(p.data(), rows);
+    p.start();
+    const ItemList& list = p.main->collection().list(ListLok);
+    const auto order = [&list] {
+        QStringList cells;
+        for (int row = 1; row < list.rowCount(); ++row) {
+            cells << cellOf(list, row, QStringLiteral("Preis"));
+        }
+        return cells;
+    };
+    const int section = ColumnByHeader(list, QStringLiteral("Preis")) - 1;
+    Q_EMIT p.grid(0)->horizontalHeader()->sectionClicked(section);
+    QCOMPARE(order(), QStringList({"10", "10,04", "19", "100", "190", ""}));
+    QCOMPARE(p.grid(0)->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    Q_EMIT p.grid(0)->horizontalHeader()->sectionClicked(section);
+    QCOMPARE(order(), QStringList({"190", "100", "19", "10,04", "10", ""}));
+    QCOMPARE(p.grid(0)->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QVERIFY(p.grid(0)->horizontalHeader()->isSortIndicatorShown());
 }
 
 void TestRecordEditor::storeKeepsWhatTheEditorCouldNotShow()
