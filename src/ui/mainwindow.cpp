@@ -208,10 +208,13 @@ void TFrmMain::createActions()
         ItemGrid* grid = m_grids[activeList()];
         grid->selectListRow(grid->currentListRow() - 1);
     });
+    // The filter button stays pressed while the filter hides kinds.
+    ActFilter->setCheckable(true);
     connect(ActFilter, &QAction::triggered, this, [this] {
         if (m_filterWindow && m_filterWindow->exec() == QDialog::Accepted) {
             ApplyArtFilter(activeList());
         }
+        ShowListTotals(activeList());
     });
     connect(ActSellItem, &QAction::triggered, this, [this] {
         const int list = activeList();
@@ -523,9 +526,17 @@ void TFrmMain::showSessionState()
 
 void TFrmMain::ShowListTotals(int listIndex)
 {
-    m_stBarItems->setPanelText(
-        0,
-        totalsText(computeTotals(m_collection.list(listIndex), hiddenRows(listIndex)), QLocale()));
+    QString text =
+        totalsText(computeTotals(m_collection.list(listIndex), hiddenRows(listIndex)), QLocale());
+    // An active filter is said where the totals it changes stand.
+    if (!m_hiddenArts[listIndex].isEmpty()) {
+        text +=
+            QStringLiteral("   Filter: ohne ") + m_hiddenArts[listIndex].join(QStringLiteral(", "));
+    }
+    m_stBarItems->setPanelText(0, text);
+    if (listIndex == activeList()) {
+        ActFilter->setChecked(!m_hiddenArts[listIndex].isEmpty());
+    }
 }
 
 QList<bool> TFrmMain::hiddenRows(int listIndex) const
@@ -599,6 +610,26 @@ void TFrmMain::ApplyArtFilter(int listIndex, bool readAgain)
         m_hiddenArts[listIndex].clear();
     }
     reloadGrid(listIndex, current);
+    // The editor never goes on showing a record the filter hides: the grid
+    // moves to the nearest row in view, which shows it.
+    if (anyRowHidden && listIndex == activeList()) {
+        const int row = grid->currentListRow();
+        if (row >= 1 && grid->isRowHidden(ItemListModel::modelRow(row))) {
+            int next = -1;
+            for (int distance = 1; next < 0 && distance < list.rowCount(); ++distance) {
+                for (const int candidate : {row + distance, row - distance}) {
+                    if (candidate >= 1 && candidate < list.rowCount() &&
+                        !grid->isRowHidden(ItemListModel::modelRow(candidate))) {
+                        next = candidate;
+                        break;
+                    }
+                }
+            }
+            if (next >= 1) {
+                grid->selectListRow(next);
+            }
+        }
+    }
     updateCommands();
     ShowListTotals(listIndex);
 }

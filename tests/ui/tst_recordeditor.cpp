@@ -486,7 +486,10 @@ void TestRecordEditor::filterHidesRowsAndDisablesCommands()
     QVERIFY(!p.main->ActNewNum->isEnabled());
     QVERIFY(p.main->totalsLine().startsWith(QStringLiteral(" Anzahl Artikel: 2   Katalogwert: ")));
     QCOMPARE(p.main->totalsLine().section(QStringLiteral("Preis: "), 1),
-             QStringLiteral("60,00\u00A0€"));
+             QStringLiteral("60,00\u00A0€   Filter: ohne Dampf"));
+    QVERIFY(p.main->ActFilter->isChecked());
+    // The editor moved off the hidden record to one in view.
+    QCOMPARE(p.main->recordNumber(), QStringLiteral("0002"));
 
     runFilter(QStringLiteral("Elektro"), false); // still hides the steam rows
     QVERIFY(!p.main->ActDelItem->isEnabled());
@@ -497,6 +500,7 @@ void TestRecordEditor::filterHidesRowsAndDisablesCommands()
     QVERIFY(p.main->ActNewNum->isEnabled());
     QCOMPARE(p.main->totalsLine().section(QStringLiteral("Preis: "), 1),
              QStringLiteral("70,00\u00A0€"));
+    QVERIFY(!p.main->ActFilter->isChecked());
 }
 
 void TestRecordEditor::copyAndDeleteKeepSharedFiles()
