@@ -158,15 +158,20 @@ bool HelpViewer::showTopic(int topic)
 
 void HelpViewer::display(const QString& documentPath, int topic)
 {
-    // While a modal window is open every other window is blocked; the help
-    // window then belongs to the modal one so that it can be read and closed.
-    QWidget* owner = QApplication::activeModalWidget();
+    // The help window belongs to no other window: a dialog that blocks only
+    // the windows it belongs to leaves it usable, and it never keeps the
+    // program running once the main window is closed. A window that blocks
+    // every other one takes the help window as its own while it is open, so
+    // that it can be read beside it.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal && modal->windowModality() == Qt::ApplicationModal ? modal : nullptr;
     if (!m_window) {
         m_window = new QTextBrowser(owner);
         m_window->setWindowFlags(Qt::Window);
         m_window->setObjectName(QStringLiteral("HelpWindow"));
         m_window->setWindowTitle(QStringLiteral("Velmarotte Hilfe"));
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->setOpenExternalLinks(true);
         m_window->resize(760, 620);
     } else if (m_window->parentWidget() != owner) {

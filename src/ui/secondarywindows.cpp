@@ -22,6 +22,15 @@ SecondaryWindow::SecondaryWindow(const char* objectName, const QString& caption,
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+int SecondaryWindow::exec()
+{
+    const Qt::WindowModality before = windowModality();
+    setWindowModality(Qt::WindowModal);
+    const int result = QDialog::exec();
+    setWindowModality(before);
+    return result;
+}
+
 TAboutBox::TAboutBox(QWidget* parent)
     : SecondaryWindow("AboutBox", QStringLiteral("Informationen"), parent)
 {

@@ -20,6 +20,10 @@ class SecondaryWindow : public QDialog {
     Q_OBJECT
 public:
     SecondaryWindow(const char* objectName, const QString& caption, QWidget* parent);
+
+    // Runs the window modally for the windows it belongs to only, so that
+    // the help window beside it can still be read and scrolled.
+    int exec() override;
 };
 
 class TAboutBox : public SecondaryWindow {

@@ -217,8 +217,19 @@ void TestHelpViewer::followsTheActiveWindow()
     QVERIFY(viewer.window()->isWindow());
     QCOMPARE(topBlock(viewer.window()), QStringLiteral("Thema 21"));
 
-    // Once it is closed, the help window stands on its own again.
+    // A window modal only for the main window blocks neither the help window
+    // nor takes it: it stays on its own, usable beside the dialog.
     backup.hide();
+    QDialog settings(&main);
+    settings.setWindowModality(Qt::WindowModal);
+    settings.show();
+    settings.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &settings);
+    QVERIFY(viewer.showTopic(17));
+    QCOMPARE(viewer.window()->parentWidget(), nullptr);
+    settings.hide();
+
+    // Once it is closed, the help window stands on its own again.
     QVERIFY(viewer.showTopic(17));
     QCOMPARE(viewer.window()->parentWidget(), nullptr);
     QVERIFY(viewer.window()->isVisible());

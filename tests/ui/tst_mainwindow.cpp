@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vm;
 
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void menuEntriesShowTheirShortcuts();
     void closingCanBeCalledOff_data();
     void closingCanBeCalledOff();
+    void dialogsBlockOnlyTheMainWindow();
 };
 
 void TestMainWindow::firstStartInEmptyFolder()
@@ -289,6 +291,24 @@ void TestMainWindow::closingCanBeCalledOff()
     ItemList reread(Layout::Vehicle);
     QVERIFY(LoadListFile(reread, QDir(paths.dataFolder()).filePath("LOCOMOTIVES.CSV")).ok());
     QCOMPARE(reread.cell(1, 2), stored);
+}
+
+void TestMainWindow::dialogsBlockOnlyTheMainWindow()
+{
+    // A dialog run from the main window is modal for it alone, so the help
+    // window (which belongs to no window) stays usable beside it.
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    AppWindows windows = createAppWindows(pathsIn(dir));
+    const Qt::WindowModality before = windows.filter->windowModality();
+    Qt::WindowModality during = Qt::NonModal;
+    QTimer::singleShot(0, windows.filter, [&] {
+        during = windows.filter->windowModality();
+        windows.filter->reject();
+    });
+    windows.filter->exec();
+    QCOMPARE(during, Qt::WindowModal);
+    QCOMPARE(windows.filter->windowModality(), before);
 }
 
 QTEST_MAIN(TestMainWindow)
