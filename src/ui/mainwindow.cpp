@@ -5,7 +5,6 @@
 #include "common/atomicfile.h"
 #include "common/version.h"
 #include "platform/prompts.h"
-#include "reference/formstore.h"
 #include "reference/vocabularies.h"
 #include "ui/formstorebinding.h"
 #include "ui/functionkeytable.h"
@@ -21,13 +20,11 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,9 +75,7 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     setWindowTitle(
         QStringLiteral("Velmarotte Version " VM_VERSION_TEXT "   Modellbahn-Verwaltung"));
     setProperty("helpFile", QStringLiteral("Velmarotte.hlp"));
-    // The first start's size leaves room on a small screen (1024x768).
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    resize(defaultWindowSize(QSize(1280, 800), screen ? screen->availableGeometry() : QRect()));
+    resize(1280, 800);
 
     for (int i = 0; i < kListCount; ++i) {
         m_models[i] = new ItemListModel(m_collection.list(i), this);
