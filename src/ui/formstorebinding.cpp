@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
 namespace vm {
@@ -16,10 +17,14 @@ bool isFrameless(const QWidget* window)
     return window->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
-// The margins between a window's client area and its outer frame as Qt knows
-// them; none before the window system has told them.
+// The margins between a window's client area and its outer frame as the
+// window system has told them; none before it has. They are asked of the
+// native window, as the widget's own record of them can lag behind.
 QMargins knownFrameMargins(const QWidget* window)
 {
+    if (const QWindow* handle = window->windowHandle(); handle && handle->handle()) {
+        return handle->frameMargins();
+    }
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(),
@@ -71,8 +76,9 @@ QMargins frameMargins(const QWidget* window, bool* own)
 } // namespace
 
 // Places a window's outer frame on a rectangle. While the window's own frame
-// margins are not known, it places with those that stand in for them and
-// places again, once, when the window's own turn out to differ.
+// margins are not known, it places with those that stand in for them, and
+// places once more when the window's own turn out to differ: at the latest
+// when the window is first exposed, as by then the window system has framed it.
 class FramePlacer : public QObject {
 public:
     explicit FramePlacer(QWidget* window)
@@ -88,50 +94,57 @@ public:
     {
         bool own = false;
         const QMargins margins = frameMargins(m_window, &own);
-        m_frame = frame;
         m_keepSize = keepSize;
-        m_assumed = margins;
-        apply(margins);
+        apply(frame, margins);
         if (own) {
-            m_frame.reset();
+            m_pending.reset();
+            return;
         }
+        // The window system is asked to put the frame itself there: the margins
+        // only stood in, and a window moved before it was made has its
+        // position taken as its frame's by the window system (the client area
+        // would land lower by the title bar).
+        if (QWindow* handle = m_window->windowHandle()) {
+            handle->setFramePosition(frame.topLeft());
+        }
+        m_pending = frame;
+        m_assumed = margins;
+        watchNativeWindow();
     }
 
-    bool placeOnShow = false;
+    // The placer of window, made on first use.
+    static FramePlacer* of(QWidget* window)
+    {
+        const QString name = QStringLiteral("vm_framePlacer");
+        if (QObject* placer = window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) {
+            return static_cast<FramePlacer*>(placer);
+        }
+        auto* placer = new FramePlacer(window);
+        placer->setObjectName(name);
+        return placer;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != m_window) {
+            if (event->type() == QEvent::Expose && watched == m_window->windowHandle()) {
+                settle();
+            }
             return false;
         }
         switch (event->type()) {
         case QEvent::Show:
-            if (placeOnShow && !m_frame && m_window->windowState() == Qt::WindowNoState) {
-                bool own = false;
-                frameMargins(m_window, &own);
-                if (!own) {
-                    // Not mapped yet: the position is that of the frame.
-                    place(QRect(m_window->pos(), m_window->size()), true);
-                }
+            if (m_pending) {
+                watchNativeWindow();
             }
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (m_frame && m_window->windowState() == Qt::WindowNoState) {
-                const QMargins margins = knownFrameMargins(m_window);
-                if (!margins.isNull()) {
-                    const bool differs = margins != m_assumed;
-                    // Cleared first: placing again sends further events.
-                    if (differs) {
-                        apply(margins);
-                    }
-                    m_frame.reset();
-                }
-            }
+            settle();
             break;
         case QEvent::Hide:
-            m_frame.reset();
+            m_pending.reset();
             break;
         default:
             break;
@@ -140,17 +153,43 @@ protected:
     }
 
 private:
-    void apply(const QMargins& margins)
+    void apply(const QRect& frame, const QMargins& margins)
     {
-        const QRect frame = *m_frame;
         const QSize size = m_keepSize ? m_window->size() : frame.size().shrunkBy(margins);
         const QPoint clientTopLeft = frame.topLeft() + QPoint(margins.left(), margins.top());
         m_window->setGeometry(QRect(clientTopLeft, size));
     }
 
+    void watchNativeWindow()
+    {
+        if (QWindow* handle = m_window->windowHandle()) {
+            handle->installEventFilter(this);
+        }
+    }
+
+    // Once the window's own margins are known, places it again when they
+    // differ from those it was placed with.
+    void settle()
+    {
+        if (!m_pending || m_window->windowState() != Qt::WindowNoState) {
+            return;
+        }
+        const QMargins margins = knownFrameMargins(m_window);
+        if (margins.isNull()) {
+            return;
+        }
+        // Taken first: placing again sends further events.
+        const QRect frame = *m_pending;
+        m_pending.reset();
+        const bool moved = margins.left() != m_assumed.left() || margins.top() != m_assumed.top();
+        if (moved || (!m_keepSize && margins != m_assumed)) {
+            apply(frame, margins);
+        }
+    }
+
     QWidget* m_window;
-    std::optional<QRect> m_frame; // waiting for the window's own margins
     bool m_keepSize = false;
+    std::optional<QRect> m_pending; // placed with margins not the window's own
     QMargins m_assumed;
 };
 
@@ -158,7 +197,7 @@ FormStoreBinding::FormStoreBinding(QWidget* window, FormStore store, QString pat
     : m_window(window)
     , m_store(std::move(store))
     , m_path(std::move(path))
-    , m_placer(new FramePlacer(window))
+    , m_placer(FramePlacer::of(window))
 {}
 
 FormSnapshot FormStoreBinding::snapshot(bool destroying) const
@@ -219,7 +258,15 @@ Status FormStoreBinding::restore()
     }
     if (result.placementApplies && m_placer) {
         const WindowPlacement& p = result.placement;
-        const QRect frame(p.left, p.top, p.right - p.left, p.bottom - p.top);
+        QRect frame(p.left, p.top, p.right - p.left, p.bottom - p.top);
+        // A window cannot be made smaller than its minimum size: fitted with
+        // a smaller frame it would reach beyond the screen. (A window with a
+        // fixed border comes with its own size already.)
+        if (!m_store.fixedBorder) {
+            bool own = false;
+            const QMargins margins = frameMargins(m_window, &own);
+            frame.setSize(frame.size().expandedTo(m_window->minimumSize().grownBy(margins)));
+        }
         // The screen the frame lies on; one stored on a screen that is gone
         // comes onto the window's own.
         const QScreen* screen = QApplication::screenAt(frame.center());
@@ -280,9 +327,16 @@ Status FormStoreBinding::saveOnDestroy()
     return m_active && m_schedule.savesOnDestroy() ? save(true) : Status::success();
 }
 
-void placeFrameAtPositionOnShow(QWidget* window)
+void placeFrameAtPosition(QWidget* window)
 {
-    (new FramePlacer(window))->placeOnShow = true;
+    if (window->windowState() != Qt::WindowNoState) {
+        return;
+    }
+    bool own = false;
+    frameMargins(window, &own);
+    if (!own) {
+        FramePlacer::of(window)->place(QRect(window->pos(), window->size()), true);
+    }
 }
 
 } // namespace vm

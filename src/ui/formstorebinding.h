@@ -57,10 +57,11 @@ private:
     QPointer<FramePlacer> m_placer; // a child of the window
 };
 
-// From now on, whenever window is shown before the window system has told the
-// size of its frame, its position is taken as the place of its outer frame
-// (as QDialog's centring means it), so the window opens the first time where
-// it opens every later time, and not lower by the height of its title bar.
-void placeFrameAtPositionOnShow(QWidget* window);
+// For a window being shown (called from its showEvent, after the base class's,
+// where QDialog centres itself): while the window system has not framed the
+// window yet, takes its position as the place of its outer frame, as Qt's
+// positioning means it, and places the frame there. Without this a dialog
+// opens the first time lower by its title bar than at every later time.
+void placeFrameAtPosition(QWidget* window);
 
 } // namespace vm

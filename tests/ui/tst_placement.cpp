@@ -183,24 +183,33 @@ void TestPlacement::settingsWindowStaysWhereItWas()
 void TestPlacement::storedPlacementComesOntoTheScreen_data()
 {
     QTest::addColumn<bool>("fixedBorder");
-    QTest::addColumn<QRect>("stored"); // the outer frame, relative to the available area
+    QTest::addColumn<QRect>("stored");  // the outer frame, relative to the available area
+    QTest::addColumn<QSize>("minimum"); // the window's minimum size, if any
 
-    QTest::newRow("beyond the right edge") << false << QRect(2000, 100, 400, 300);
-    QTest::newRow("over the bottom edge") << false << QRect(50, 700, 400, 300);
-    QTest::newRow("left of and above the screen") << false << QRect(-320, -230, 400, 300);
-    QTest::newRow("larger than the screen") << false << QRect(-40, -40, 4000, 3000);
-    QTest::newRow("fixed border, on a screen that is gone") << true << QRect(3000, 2000, 302, 222);
-    QTest::newRow("fixed border, partly above") << true << QRect(40, -100, 302, 222);
+    QTest::newRow("beyond the right edge") << false << QRect(2000, 100, 400, 300) << QSize();
+    QTest::newRow("over the bottom edge") << false << QRect(50, 700, 400, 300) << QSize();
+    QTest::newRow("left of and above the screen")
+        << false << QRect(-320, -230, 400, 300) << QSize();
+    QTest::newRow("larger than the screen") << false << QRect(-40, -40, 4000, 3000) << QSize();
+    QTest::newRow("fixed border, on a screen that is gone")
+        << true << QRect(3000, 2000, 302, 222) << QSize();
+    QTest::newRow("fixed border, partly above") << true << QRect(40, -100, 302, 222) << QSize();
+    QTest::newRow("smaller than the window can be, in a corner")
+        << false << QRect(700, 700, 100, 80) << QSize(350, 250);
 }
 
 void TestPlacement::storedPlacementComesOntoTheScreen()
 {
     QFETCH(bool, fixedBorder);
     QFETCH(QRect, stored);
+    QFETCH(QSize, minimum);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Velmarotte.INI"_s);
 
     StoredWindow window(path, fixedBorder);
+    if (minimum.isValid()) {
+        window.setMinimumSize(minimum);
+    }
     const QRect available = window.screen()->availableGeometry();
     const QRect frame = stored.translated(available.topLeft());
     IniFile ini(path);
@@ -215,6 +224,8 @@ void TestPlacement::storedPlacementComesOntoTheScreen()
         QCOMPARE(window.size(), QSize(300, 200));
         QCOMPARE(shown.topLeft(),
                  fitOntoScreen(QRect(frame.topLeft(), shown.size()), available).topLeft());
+    } else if (minimum.isValid()) {
+        QCOMPARE(window.size(), minimum);
     } else {
         QCOMPARE(shown, fitOntoScreen(frame, available));
     }
