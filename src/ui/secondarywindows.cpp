@@ -105,6 +105,12 @@ void TFrmCollection::showEvent(QShowEvent* event)
     m_formStor->restore();
 }
 
+void TFrmFilter::showEvent(QShowEvent* event)
+{
+    SecondaryWindow::showEvent(event);
+    placeFrameAtPosition(this);
+}
+
 TFrmFilter::TFrmFilter(QWidget* parent)
     : SecondaryWindow("FrmFilter", QStringLiteral("Art filtern"), parent)
 {

@@ -77,6 +77,10 @@ public:
 
     QListWidget* ChBListArt = nullptr;
     QPushButton* BitBtn1 = nullptr;
+
+protected:
+    // Opens with its frame where its position says, the first time too.
+    void showEvent(QShowEvent* event) override;
 };
 
 class TFrmStat : public SecondaryWindow {
