@@ -1,4 +1,4 @@
-#include "digital/sevensegmentdigit.h"
+#include "ui/digital/sevensegmentdigit.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "platform/prompts.h"
-#include "ui/amountedit.h"
-#include "ui/dateedit.h"
-#include "ui/descriptionedit.h"
-#include "ui/functionkeytable.h"
+#include "ui/collection/amountedit.h"
+#include "ui/collection/dateedit.h"
+#include "ui/collection/descriptionedit.h"
+#include "ui/digital/functionkeytable.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "collection/itemlistmodel.h"
 #include "collection/listfile.h"
-#include "ui/itemgrid.h"
+#include "ui/collection/itemgrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,12 +2,12 @@
 #include "platform/prompts.h"
 #include "reference/referencetables.h"
 #include "reference/vocabularies.h"
-#include "ui/appwindows.h"
-#include "ui/itemgrid.h"
-#include "ui/mainwindow.h"
-#include "ui/recordeditor.h"
-#include "ui/secondarywindows.h"
-#include "ui/settingswindow.h"
+#include "ui/collection/itemgrid.h"
+#include "ui/collection/recordeditor.h"
+#include "ui/main/appwindows.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/secondarywindows.h"
+#include "ui/reference/settingswindow.h"
 
 #include <QAction>
 #include <QDialog>

@@ -3,8 +3,8 @@
 #include "platform/prompts.h"
 #include "reference/formstore.h"
 #include "reference/windowstores.h"
-#include "ui/formstorebinding.h"
-#include "ui/settingswindow.h"
+#include "ui/reference/formstorebinding.h"
+#include "ui/reference/settingswindow.h"
 
 #include <QDialog>
 #include <QDir>

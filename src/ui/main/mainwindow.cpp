@@ -1,4 +1,4 @@
-#include "ui/mainwindow.h"
+#include "ui/main/mainwindow.h"
 
 #include "collection/itemlistmodel.h"
 #include "collection/totals.h"
@@ -6,13 +6,13 @@
 #include "common/version.h"
 #include "platform/prompts.h"
 #include "reference/vocabularies.h"
-#include "ui/formstorebinding.h"
-#include "ui/functionkeytable.h"
-#include "ui/itemgrid.h"
-#include "ui/recordeditor.h"
-#include "ui/secondarywindows.h"
-#include "ui/settingswindow.h"
-#include "ui/statuspanels.h"
+#include "ui/collection/itemgrid.h"
+#include "ui/collection/recordeditor.h"
+#include "ui/digital/functionkeytable.h"
+#include "ui/main/secondarywindows.h"
+#include "ui/main/statuspanels.h"
+#include "ui/reference/formstorebinding.h"
+#include "ui/reference/settingswindow.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "ui/helprouter.h"
+#include "ui/main/helprouter.h"
 
 #include <QAction>
 #include <QApplication>

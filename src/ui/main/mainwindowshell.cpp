@@ -10,13 +10,13 @@
 #include "reference/columnwidths.h"
 #include "reference/vocabularies.h"
 #include "reference/windowstores.h"
-#include "ui/formstorebinding.h"
-#include "ui/itemgrid.h"
-#include "ui/mainwindow.h"
-#include "ui/recordeditor.h"
-#include "ui/secondarywindows.h"
-#include "ui/settingswindow.h"
-#include "ui/statuspanels.h"
+#include "ui/collection/itemgrid.h"
+#include "ui/collection/recordeditor.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/secondarywindows.h"
+#include "ui/main/statuspanels.h"
+#include "ui/reference/formstorebinding.h"
+#include "ui/reference/settingswindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/amountedit.h"
+#include "ui/collection/amountedit.h"
 
 #include "collection/amounts.h"
 

@@ -1,4 +1,4 @@
-#include "ui/resources.h"
+#include "ui/main/resources.h"
 
 #include <QtGlobal>
 

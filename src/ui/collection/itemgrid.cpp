@@ -1,4 +1,4 @@
-#include "ui/itemgrid.h"
+#include "ui/collection/itemgrid.h"
 
 #include "collection/itemlistmodel.h"
 #include "collection/listfile.h"

@@ -1,11 +1,11 @@
-#include "ui/appwindows.h"
+#include "ui/main/appwindows.h"
 
 #include "platform/helpviewer.h"
-#include "ui/helprouter.h"
-#include "ui/mainwindow.h"
-#include "ui/resources.h"
-#include "ui/secondarywindows.h"
-#include "ui/settingswindow.h"
+#include "ui/main/helprouter.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/resources.h"
+#include "ui/main/secondarywindows.h"
+#include "ui/reference/settingswindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

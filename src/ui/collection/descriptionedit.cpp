@@ -1,4 +1,4 @@
-#include "ui/descriptionedit.h"
+#include "ui/collection/descriptionedit.h"
 
 #include "common/richtext.h"
 #include "platform/prompts.h"

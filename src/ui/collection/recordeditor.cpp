@@ -1,15 +1,15 @@
-#include "ui/recordeditor.h"
-#include "ui/dateedit.h"
-#include "ui/descriptionedit.h"
+#include "ui/collection/recordeditor.h"
+#include "ui/collection/dateedit.h"
+#include "ui/collection/descriptionedit.h"
 
 #include "collection/amounts.h"
 #include "collection/collection.h"
 #include "digital/decoder.h"
 #include "digital/functions.h"
-#include "digital/sevensegmentdigit.h"
 #include "reference/vocabularies.h"
-#include "ui/amountedit.h"
-#include "ui/functionkeytable.h"
+#include "ui/collection/amountedit.h"
+#include "ui/digital/functionkeytable.h"
+#include "ui/digital/sevensegmentdigit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "ui/settingswindow.h"
+#include "ui/reference/settingswindow.h"
 
 #include "common/inifile.h"
 #include "platform/prompts.h"
 #include "reference/referencetables.h"
 #include "reference/vocabularies.h"
-#include "ui/formstorebinding.h"
+#include "ui/reference/formstorebinding.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

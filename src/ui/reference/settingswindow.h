@@ -3,7 +3,7 @@
 #include "common/programpaths.h"
 #include "common/status.h"
 #include "reference/windowstores.h"
-#include "ui/secondarywindows.h"
+#include "ui/main/secondarywindows.h"
 
 #include <QStringList>
 #include <memory>

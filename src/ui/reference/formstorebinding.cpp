@@ -1,4 +1,4 @@
-#include "ui/formstorebinding.h"
+#include "ui/reference/formstorebinding.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/dateedit.h"
+#include "ui/collection/dateedit.h"
 
 #include "collection/amounts.h"
 

@@ -1,4 +1,4 @@
-#include "ui/functionkeytable.h"
+#include "ui/digital/functionkeytable.h"
 
 #include <QComboBox>
 #include <QCompleter>

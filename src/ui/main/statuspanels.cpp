@@ -1,4 +1,4 @@
-#include "ui/statuspanels.h"
+#include "ui/main/statuspanels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "ui/secondarywindows.h"
+#include "ui/main/secondarywindows.h"
 
 #include "platform/prompts.h"
 #include "platform/webbrowser.h"
 #include "reference/windowstores.h"
-#include "ui/formstorebinding.h"
+#include "ui/reference/formstorebinding.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
