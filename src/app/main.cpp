@@ -1,6 +1,6 @@
 #include "common/programpaths.h"
-#include "ui/appwindows.h"
-#include "ui/mainwindow.h"
+#include "ui/main/appwindows.h"
+#include "ui/main/mainwindow.h"
 
 #include <QApplication>
 #include <QIcon>
