@@ -1,5 +1,6 @@
 #include "collection/listfile.h"
 #include "platform/prompts.h"
+#include "reference/formstore.h"
 #include "reference/referencetables.h"
 #include "reference/vocabularies.h"
 #include "ui/collection/itemgrid.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void closingCanBeCalledOff_data();
     void closingCanBeCalledOff();
     void dialogsBlockOnlyTheMainWindow();
+    void firstStartFitsTheScreen();
 };
 
 void TestMainWindow::firstStartInEmptyFolder()
@@ -309,6 +312,18 @@ void TestMainWindow::dialogsBlockOnlyTheMainWindow()
     windows.filter->exec();
     QCOMPARE(during, Qt::WindowModal);
     QCOMPARE(windows.filter->windowModality(), before);
+}
+
+void TestMainWindow::firstStartFitsTheScreen()
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    prepareDataFolder(pathsIn(dir));
+    AppWindows windows = createAppWindows(pathsIn(dir));
+    startAndWait(*windows.main);
+    const QRect available = windows.main->screen()->availableGeometry();
+    QCOMPARE(windows.main->size(), defaultWindowSize(QSize(1280, 800), available));
+    QVERIFY(available.contains(windows.main->frameGeometry()));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -5,6 +5,7 @@
 #include "common/atomicfile.h"
 #include "common/version.h"
 #include "platform/prompts.h"
+#include "reference/formstore.h"
 #include "reference/vocabularies.h"
 #include "ui/collection/itemgrid.h"
 #include "ui/collection/recordeditor.h"
@@ -20,11 +21,13 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -75,7 +78,6 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     setWindowTitle(
         QStringLiteral("Velmarotte Version " VM_VERSION_TEXT "   Modellbahn-Verwaltung"));
     setProperty("helpFile", QStringLiteral("Velmarotte.hlp"));
-    resize(1280, 800);
 
     for (int i = 0; i < kListCount; ++i) {
         m_models[i] = new ItemListModel(m_collection.list(i), this);
@@ -101,6 +103,11 @@ TFrmMain::TFrmMain(const ProgramPaths& paths, QWidget* parent)
     m_startTimer->setSingleShot(true);
     m_startTimer->setInterval(10);
     connect(m_startTimer, &QTimer::timeout, this, &TFrmMain::StartTimerTimer);
+
+    // The first start's size leaves room on a small screen (1024x768).
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(defaultWindowSize(QSize(1280, 800), screen->availableGeometry()));
+    }
 
     FormCreate();
 }
