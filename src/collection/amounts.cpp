@@ -16,16 +16,6 @@ QString widenYear(QString format)
     return format;
 }
 
-// "dd" -> "d" and "MM" -> "M": the parser then takes one or two digits.
-QString looseDayMonth(QString format)
-{
-    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
-    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
-    format.replace(day, QStringLiteral("d"));
-    format.replace(month, QStringLiteral("M"));
-    return format;
-}
-
 bool hasTwoDigitYear(const QString& format)
 {
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
@@ -119,6 +109,15 @@ QString dateCellText(QDate date, const QLocale& locale)
         return QString();
     }
     return locale.toString(date, shortDateFormat(locale));
+}
+
+QString looseDayMonth(QString format)
+{
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+    format.replace(day, QStringLiteral("d"));
+    format.replace(month, QStringLiteral("M"));
+    return format;
 }
 
 QDate readDateCell(const QString& cell, const QLocale& locale)

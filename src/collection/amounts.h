@@ -36,4 +36,7 @@ QString dateCellText(QDate date, const QLocale& locale);
 // Invalid QDate when the text is not a date.
 QDate readDateCell(const QString& cell, const QLocale& locale);
 
+// A date format whose "dd" and "MM" also take one digit ("d", "M").
+QString looseDayMonth(QString format);
+
 } // namespace vm

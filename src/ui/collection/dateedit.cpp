@@ -15,16 +15,6 @@ namespace vm {
 
 namespace {
 
-// "dd" -> "d" and "MM" -> "M": the parser then takes one or two digits.
-QString looseDayMonth(QString format)
-{
-    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
-    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
-    format.replace(day, QStringLiteral("d"));
-    format.replace(month, QStringLiteral("M"));
-    return format;
-}
-
 // The format as German users read it: "dd.MM.yyyy" -> "TT.MM.JJJJ".
 QString formatHint(QString format)
 {
