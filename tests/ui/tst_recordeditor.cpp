@@ -1,4 +1,5 @@
 #include "collection/listfile.h"
+#include "collection/record.h"
 #include "common/inifile.h"
 #include "digital/decoder.h"
 #include "platform/prompts.h"
@@ -12,6 +13,7 @@
 #include "ui/collection/recordeditor.h"
 #include "ui/digital/functionkeytable.h"
 #include "ui/digital/sevensegmentdigit.h"
+#include "ui/images/picturepanel.h"
 #include "ui/main/appwindows.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/secondarywindows.h"
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void copyAndDeleteKeepSharedFiles();
     void headerClickSortsInMemoryOnly();
     void headerSortsByValueBothWays();
+    void picturesAreShownSteppedAndReordered();
     void storeKeepsWhatTheEditorCouldNotShow();
     void newRecordStoredOnLeavingShowsTheChosenRow();
     void newRecordStartsFromTheDefaults();
@@ -644,6 +647,70 @@ void TestRecordEditor::headerSortsByValueBothWays()
     QCOMPARE(order(), QStringList({"190", "100", "19", "10,04", "10", ""}));
     QCOMPARE(p.grid(0)->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     QVERIFY(p.grid(0)->horizontalHeader()->isSortIndicatorShown());
+}
+
+void TestRecordEditor::picturesAreShownSteppedAndReordered()
+{
+    Program p;
+    p.prepare();
+    const QDir data(p.data());
+    for (const char* name : {"a, mit Komma_20240101-101010.png", "b_20240101-101011.png"}) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(data.filePath(QString::fromUtf8(name))));
+    }
+    const QString attach =
+        QStringLiteral("DESC-1.txt,\"a, mit Komma_20240101-101010.png\",b_20240101-101011.png,"
+                       "fehlt.png,");
+    writeLokList(
+        p.data(),
+        {lokRow({{"#", "0001"}, {"Art", "Dampf"}, {"Artikel-Nr.", "100"}, {"Attach", attach}}),
+         lokRow({{"#", "0002"},
+                 {"Art", "Dampf"},
+                 {"Artikel-Nr.", "200"},
+                 {"Attach", ",b_20240101-101011.png,"}})});
+    p.start();
+    auto* panel = p.main->findChild<PicturePanel*>(QStringLiteral("PanelImage"));
+    QVERIFY(panel);
+    QCOMPARE(panel->numberBox()->value(), 1);
+    QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("LblMaxImages"))->text(),
+             QStringLiteral("von 3"));
+    QVERIFY(panel->viewer()->hasPicture());
+    QVERIFY(panel->strip()->isVisibleTo(p.main));
+    QCOMPARE(panel->strip()->count(), 3);
+    QVERIFY(p.main->ActShowImage->isEnabled());
+
+    // A missing picture shows no picture but the rest of the record.
+    panel->numberBox()->setValue(3);
+    QVERIFY(!panel->viewer()->hasPicture());
+    QCOMPARE(p.e->EdtBestNr->text(), QStringLiteral("100"));
+
+    // The first picture moved one place towards the end, then stored.
+    panel->strip()->setCurrentRow(0);
+    auto* left = p.main->findChild<QAction*>(QStringLiteral("ImgMoveLeft"));
+    auto* right = p.main->findChild<QAction*>(QStringLiteral("ImgMoveRight"));
+    QVERIFY(left->isEnabled());
+    QVERIFY(!right->isEnabled());
+    left->trigger();
+    QCOMPARE(panel->numberBox()->value(), 2);
+    QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
+    p.main->ActSaveDataSet->trigger();
+    const ItemList stored = readLokList(p.data());
+    QCOMPARE(
+        recordFromRow(stored, 1).pictures,
+        QStringList({"b_20240101-101011.png", "a, mit Komma_20240101-101010.png", "fehlt.png"}));
+
+    // One picture: no strip.
+    p.grid(0)->selectListRow(2);
+    QCOMPARE(p.main->findChild<QLabel*>(QStringLiteral("LblMaxImages"))->text(),
+             QStringLiteral("von 1"));
+    QVERIFY(!panel->strip()->isVisibleTo(p.main));
+    // A new record has none.
+    p.main->ActNewDataSet->trigger();
+    QCOMPARE(panel->numberBox()->value(), 0);
+    QVERIFY(!panel->numberBox()->isEnabled());
+    QVERIFY(!p.main->ActShowImage->isEnabled());
+    QVERIFY(!p.main->ActDelImage->isEnabled());
 }
 
 void TestRecordEditor::storeKeepsWhatTheEditorCouldNotShow()

@@ -1,4 +1,5 @@
 #include "ui/main/mainwindow.h"
+#include "ui/images/picturepanel.h"
 
 #include "collection/itemlistmodel.h"
 #include "collection/totals.h"
@@ -431,6 +432,7 @@ void TFrmMain::StartTimerTimer()
             Prompts::instance().error(this, problems.join(QStringLiteral("\n\n")));
         }
         m_options = m_settingsWindow->options();
+        m_picturePanel->setPreviewEnabled(!m_options.noImagePreview);
     }
     showSparePage();
 
@@ -648,6 +650,7 @@ void TFrmMain::setSettingsWindow(TFrmSettings* window)
         connect(window, &QDialog::finished, this, [this] {
             m_options = m_settingsWindow->options();
             showSparePage();
+            m_picturePanel->setPreviewEnabled(!m_options.noImagePreview);
         });
     }
 }

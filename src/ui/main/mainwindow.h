@@ -27,6 +27,7 @@ class FormStoreBinding;
 class ItemGrid;
 class ItemListModel;
 class RecordEditor;
+class PicturePanel;
 class StatusPanels;
 class TFrmFilter;
 class TFrmSettings;
@@ -161,6 +162,8 @@ private:
     void applyStoredColumnWidths();
     void createMenus();
     QWidget* buildImagePanel(QWidget* parent);
+    // Shows the picture in the number box enlarged in the display window.
+    void ActShowImageExecute();
     void CBShortSelClick(int index);
     QWidget* buildListPanel();
     QWidget* buildEditorSide();
@@ -222,6 +225,7 @@ private:
     QAction* m_cbShortSelAction = nullptr;
     QAction* m_listeausblenden = nullptr;
     RecordEditor* m_editor = nullptr;
+    PicturePanel* m_picturePanel = nullptr;
     std::unique_ptr<FormStoreBinding> m_formStor;
     std::unique_ptr<FormStoreBinding> m_langStor;
     QStringList m_storedColumnWidths; // restored texts, applied once the lists are read

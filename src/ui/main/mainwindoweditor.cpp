@@ -16,6 +16,7 @@
 #include "ui/collection/itemgrid.h"
 #include "ui/collection/recordeditor.h"
 #include "ui/digital/functionkeytable.h"
+#include "ui/images/picturepanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/statuspanels.h"
 #include "ui/reference/settingswindow.h"
@@ -371,6 +372,8 @@ void TFrmMain::ShowRecord()
     problems += shown.problems;
 
     e->pictures = record.pictures;
+    m_picturePanel->setPreviewEnabled(!m_options.noImagePreview);
+    m_picturePanel->setPictures(record.pictures, m_paths.dataFolder());
     e->EdtSpareLocal->setText(record.sparePartPath);
 
     LightToF0();
@@ -419,6 +422,9 @@ bool TFrmMain::SaveRecord(int listIndex)
         return false;
     }
     e->pictures = outcome.stored.pictures;
+    if (m_picturePanel->pictures() != outcome.stored.pictures) {
+        m_picturePanel->setPictures(outcome.stored.pictures, m_paths.dataFolder());
+    }
     QStringList problems = outcome.problems;
     if (!list.isAccessoryLayout()) {
         e->setFunctionNames(m_referenceTables.functionNames);
@@ -479,6 +485,7 @@ void TFrmMain::NewRecord(int listIndex)
     m_session.setTracking(false);
     m_session.startNew(m_collection, listIndex);
     e->pictures.clear();
+    m_picturePanel->setPictures({}, m_paths.dataFolder());
     e->EdtSpareLocal->clear();
     e->REBeschr->clear();
     e->VLEFunction->clearValues();

@@ -3,6 +3,7 @@
 
 #include "collection/itemlistmodel.h"
 #include "collection/listfile.h"
+#include "common/safepath.h"
 #include "common/version.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -12,6 +13,7 @@
 #include "reference/windowstores.h"
 #include "ui/collection/itemgrid.h"
 #include "ui/collection/recordeditor.h"
+#include "ui/images/picturepanel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/secondarywindows.h"
 #include "ui/main/statuspanels.h"
@@ -205,42 +207,10 @@ void TFrmMain::createMenus()
 
 QWidget* TFrmMain::buildImagePanel(QWidget* parent)
 {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PanelImage"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new QToolBar(panel);
-    bar->setObjectName(QStringLiteral("SpeedBar2"));
-    bar->setIconSize(QSize(22, 22));
-    const auto button = [bar](QAction* action, const char* name) {
-        bar->addAction(action);
-        bar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
-    };
-    button(ActAddImage, "BtnLoadImage");
-    button(ActFindImageWeb, "BtnFindImage");
-    bar->addSeparator();
-    button(ActDelImage, "BtnDelImage");
-    bar->addSeparator();
-    button(ActShowImage, "SpeedItem2");
-    bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral(" Bild Nummer "), bar));
-    auto* number = new QSpinBox(bar);
-    number->setObjectName(QStringLiteral("SEImgNo"));
-    number->setRange(0, 0);
-    bar->addWidget(number);
-    auto* count = new QLabel(QStringLiteral(" von 0"), bar);
-    count->setObjectName(QStringLiteral("LblMaxImages"));
-    bar->addWidget(count);
-    layout->addWidget(bar);
-
-    auto* viewer = new QLabel(panel);
-    viewer->setObjectName(QStringLiteral("Image1"));
-    viewer->setAlignment(Qt::AlignCenter);
-    viewer->setMinimumHeight(60);
-    viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_picturePanel =
+        new PicturePanel(parent, {ActAddImage, ActFindImageWeb, ActDelImage, ActShowImage});
+    PicturePanel* panel = m_picturePanel;
+    PictureView* viewer = panel->viewer();
     auto* images = new QMenu(this);
     images->setToolTipsVisible(true);
     images->setObjectName(QStringLiteral("PopUpImages"));
@@ -252,26 +222,12 @@ QWidget* TFrmMain::buildImagePanel(QWidget* parent)
     menuEntry(images, "DelImages", QStringLiteral("&Löschen"), ActDelImage);
     connect(viewer, &QWidget::customContextMenuRequested, this,
             [viewer, images](const QPoint& at) { images->popup(viewer->mapToGlobal(at)); });
-    layout->addWidget(viewer, 1);
-
-    auto* strip = new QListWidget(panel);
-    strip->setObjectName(QStringLiteral("PreView"));
-    strip->setViewMode(QListView::IconMode);
-    strip->setFlow(QListView::LeftToRight);
-    strip->setWrapping(false);
-    strip->setFixedHeight(76);
-    strip->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* preview = new QMenu(this);
-    preview->setToolTipsVisible(true);
-    preview->setObjectName(QStringLiteral("PopUpPreView"));
-    QAction* right =
-        plainEntry(preview, "ImgMoveRight", QStringLiteral("nach &rechts verschieben"));
-    QAction* left = plainEntry(preview, "ImgMoveLeft", QStringLiteral("nach &links verschieben"));
-    right->setEnabled(false);
-    left->setEnabled(false);
-    connect(strip, &QWidget::customContextMenuRequested, this,
-            [strip, preview](const QPoint& at) { preview->popup(strip->mapToGlobal(at)); });
-    layout->addWidget(strip);
+    connect(panel, &PicturePanel::picturesChanged, this, [this] {
+        m_editor->pictures = m_picturePanel->pictures();
+        UpdateEditorState();
+    });
+    connect(panel, &PicturePanel::enlargeRequested, this, &TFrmMain::ActShowImageExecute);
+    connect(ActShowImage, &QAction::triggered, this, &TFrmMain::ActShowImageExecute);
 
     // Lays out print jobs; never shown.
     auto* print = new QTextEdit(this);
@@ -280,6 +236,21 @@ QWidget* TFrmMain::buildImagePanel(QWidget* parent)
     print->setLineWrapMode(QTextEdit::NoWrap);
     print->hide();
     return panel;
+}
+
+void TFrmMain::ActShowImageExecute()
+{
+    const int number = m_picturePanel->currentNumber();
+    if (number <= 0 || number > m_picturePanel->pictures().size()) {
+        return;
+    }
+    const std::optional<QString> path =
+        joinSafely(m_paths.dataFolder(), m_picturePanel->pictures().value(number - 1));
+    auto* display = qobject_cast<TFrmWebBrowser*>(m_displayWindow);
+    if (!path || !display) {
+        return;
+    }
+    display->display(QStringLiteral("Anzeige Bild %1").arg(number), *path);
 }
 
 void TFrmMain::CBShortSelClick(int index)
