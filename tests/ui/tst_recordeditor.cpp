@@ -145,6 +145,7 @@ private Q_SLOTS:
     void headerClickSortsInMemoryOnly();
     void headerSortsByValueBothWays();
     void picturesAreShownSteppedAndReordered();
+    void picturesAreAddedAndDeleted();
     void storeKeepsWhatTheEditorCouldNotShow();
     void newRecordStoredOnLeavingShowsTheChosenRow();
     void newRecordStartsFromTheDefaults();
@@ -711,6 +712,63 @@ void TestRecordEditor::picturesAreShownSteppedAndReordered()
     QVERIFY(!panel->numberBox()->isEnabled());
     QVERIFY(!p.main->ActShowImage->isEnabled());
     QVERIFY(!p.main->ActDelImage->isEnabled());
+}
+
+void TestRecordEditor::picturesAreAddedAndDeleted()
+{
+    Program p;
+    p.prepare();
+    const QDir data(p.data());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(data.filePath(QStringLiteral("geteilt_20240101-101010.png"))));
+    QVERIFY(image.save(p.dir.filePath(QStringLiteral("Neues Foto.png"))));
+    test::writeBytes(p.dir.filePath(QStringLiteral("kein Bild.png")), "Text");
+    writeLokList(p.data(), {lokRow({{"#", "0001"},
+                                    {"Art", "Dampf"},
+                                    {"Artikel-Nr.", "100"},
+                                    {"Attach", "DESC-1.txt,geteilt_20240101-101010.png,"}})});
+    // The sold twin of the record names the same picture.
+    ItemList sales = ItemList::empty(Layout::Vehicle);
+    sales.setCell(1, 0, QStringLiteral("0001"));
+    sales.setCell(1, ColumnByHeader(sales, QStringLiteral("Attach")),
+                  QStringLiteral(",geteilt_20240101-101010.png,"));
+    QVERIFY(SaveListFile(sales, data.filePath(QStringLiteral("SALES.CSV"))).ok());
+    p.start();
+    auto* panel = p.main->findChild<PicturePanel*>(QStringLiteral("PanelImage"));
+
+    // A file that is no picture adds nothing.
+    p.prompts.answerNextFiles({p.dir.filePath(QStringLiteral("kein Bild.png"))});
+    p.main->ActAddImage->trigger();
+    QCOMPARE(p.prompts.texts(PromptKind::Error), QStringList({"Kein gültiges Bildformat!"}));
+    QCOMPARE(panel->pictures().size(), 1);
+
+    // A picture is copied in at once and shown; the record is unsaved.
+    p.prompts.answerNextFiles({p.dir.filePath(QStringLiteral("Neues Foto.png"))});
+    p.main->ActAddImage->trigger();
+    QCOMPARE(panel->pictures().size(), 2);
+    const QString added = panel->pictures().last();
+    QVERIFY2(added.startsWith(QStringLiteral("Neues Foto_")), qPrintable(added));
+    QVERIFY(QFile::exists(data.filePath(added)));
+    QCOMPARE(panel->numberBox()->value(), 2);
+    QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
+    p.main->ActSaveDataSet->trigger();
+    QCOMPARE(recordFromRow(readLokList(p.data()), 1).pictures,
+             QStringList({"geteilt_20240101-101010.png", added}));
+
+    // Deleting the shared picture keeps its file for the sold twin; the
+    // record is stored without it.
+    panel->numberBox()->setValue(1);
+    p.prompts.answerNext(true);
+    p.main->ActDelImage->trigger();
+    QVERIFY(QFile::exists(data.filePath(QStringLiteral("geteilt_20240101-101010.png"))));
+    QCOMPARE(recordFromRow(readLokList(p.data()), 1).pictures, QStringList({added}));
+    // The record's own picture goes with its file.
+    p.prompts.answerNext(true);
+    p.main->ActDelImage->trigger();
+    QVERIFY(!QFile::exists(data.filePath(added)));
+    QCOMPARE(recordFromRow(readLokList(p.data()), 1).pictures, QStringList());
+    QCOMPARE(panel->numberBox()->value(), 0);
 }
 
 void TestRecordEditor::storeKeepsWhatTheEditorCouldNotShow()

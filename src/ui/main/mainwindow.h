@@ -28,6 +28,7 @@ class ItemGrid;
 class ItemListModel;
 class RecordEditor;
 class PicturePanel;
+struct AddPictureResult;
 class StatusPanels;
 class TFrmFilter;
 class TFrmSettings;
@@ -164,6 +165,13 @@ private:
     QWidget* buildImagePanel(QWidget* parent);
     // Shows the picture in the number box enlarged in the display window.
     void ActShowImageExecute();
+    // Adds a picture chosen in the open dialog, dropped or pasted.
+    void ActAddImageClick();
+    void addPictureFiles(const QStringList& paths);
+    void acceptAddedPicture(const AddPictureResult& result);
+    // Asks, takes the picture shown out of the record (its file only when
+    // nothing else names it) and stores the record.
+    void ActDelImageClick();
     void CBShortSelClick(int index);
     QWidget* buildListPanel();
     QWidget* buildEditorSide();

@@ -5,6 +5,9 @@
 #include "collection/listfile.h"
 #include "common/safepath.h"
 #include "common/version.h"
+#include "images/picturefiles.h"
+#include "images/pictureformats.h"
+#include "images/picturelist.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "printing/printcolumns.h"
@@ -25,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -227,6 +231,12 @@ QWidget* TFrmMain::buildImagePanel(QWidget* parent)
         UpdateEditorState();
     });
     connect(panel, &PicturePanel::enlargeRequested, this, &TFrmMain::ActShowImageExecute);
+    connect(panel, &PicturePanel::filesOffered, this, &TFrmMain::addPictureFiles);
+    connect(panel, &PicturePanel::imageOffered, this, [this](const QImage& image) {
+        acceptAddedPicture(AddPastedPicture(m_paths.dataFolder(), image));
+    });
+    connect(ActAddImage, &QAction::triggered, this, &TFrmMain::ActAddImageClick);
+    connect(ActDelImage, &QAction::triggered, this, &TFrmMain::ActDelImageClick);
     connect(ActShowImage, &QAction::triggered, this, &TFrmMain::ActShowImageExecute);
 
     // Lays out print jobs; never shown.
@@ -236,6 +246,74 @@ QWidget* TFrmMain::buildImagePanel(QWidget* parent)
     print->setLineWrapMode(QTextEdit::NoWrap);
     print->hide();
     return panel;
+}
+
+void TFrmMain::ActAddImageClick()
+{
+    const QString file = Prompts::instance().openFileName(
+        this, QString::fromUtf16(kPictureOpenTitle), QDir::homePath(), pictureOpenFilter());
+    if (!file.isEmpty()) {
+        addPictureFiles({file});
+    }
+}
+
+void TFrmMain::addPictureFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        acceptAddedPicture(AddPictureFile(m_paths.dataFolder(), path));
+    }
+}
+
+void TFrmMain::acceptAddedPicture(const AddPictureResult& result)
+{
+    if (result.notAPicture) {
+        Prompts::instance().error(this, QString::fromUtf16(kInvalidPictureMessage),
+                                  QString::fromUtf16(kInvalidPictureCaption));
+        return;
+    }
+    if (!result.status) {
+        Prompts::instance().error(this, result.status.message());
+        return;
+    }
+    // The picture is in the data folder; it belongs to the record once the
+    // record is stored.
+    m_picturePanel->appendPicture(result.name);
+    m_editor->pictures = m_picturePanel->pictures();
+    UpdateEditorState();
+}
+
+void TFrmMain::ActDelImageClick()
+{
+    const int number = m_picturePanel->currentNumber();
+    const int list = activeList();
+    if (number < 1 || number > m_picturePanel->pictures().size()) {
+        return;
+    }
+    if (Prompts::instance().question(this,
+                                     QStringLiteral("Bild Nr.%1 wirklich löschen?").arg(number),
+                                     QStringLiteral("Bild löschen?"))) {
+        // A file that a row of any list names stays; so does one another
+        // picture entry of this record names.
+        QList<const ItemList*> lists;
+        for (int i = 0; i < kListCount; ++i) {
+            lists.append(&m_collection.list(i));
+        }
+        QStringList pictures = m_picturePanel->pictures();
+        const RecordPlace self{m_session.isNew() ? -1 : m_session.listIndex(),
+                               m_session.isNew() ? -1 : m_session.rowIn(m_collection.list(list))};
+        const PictureDeletion deletion =
+            DeletePictureNumber(pictures, number, m_paths.dataFolder(), lists, self);
+        m_picturePanel->removePicture(number);
+        m_editor->pictures = m_picturePanel->pictures();
+        UpdateEditorState();
+        if (!deletion.status) {
+            Prompts::instance().error(this, deletion.status.message());
+        }
+    }
+    // The record is stored whatever the answer, so the Attach cell follows.
+    if (canSave()) {
+        SaveRecord(list);
+    }
 }
 
 void TFrmMain::ActShowImageExecute()
