@@ -64,7 +64,7 @@ AddPictureResult storeUnderFreeName(const QString& dataFolder, const QByteArray&
     // keeps a name that can never be joined from looping for ever.
     for (int attempt = 0; attempt < 86400 && !target; ++attempt) {
         name = nameAt(at);
-        if (!joinSafely(dataFolder, name)) {
+        if (!isPlainFileName(name)) {
             break;
         }
         target = freePath(dataFolder, name);
