@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QThreadPool>
 #include <QToolBar>
@@ -25,7 +26,7 @@ namespace vm {
 
 namespace {
 
-constexpr QSize kThumbnail(96, 64);
+constexpr QSize kThumbnail(72, 54);
 
 // A picture read with the orientation its camera recorded; a thumbnail is
 // decoded at reduced size, not scaled down from the full picture.
@@ -151,8 +152,12 @@ PicturePanel::PicturePanel(QWidget* parent, const Actions& actions)
     m_strip->setWrapping(false);
     m_strip->setMovement(QListView::Static);
     m_strip->setIconSize(kThumbnail);
-    m_strip->setFixedHeight(kThumbnail.height() + 28);
+    m_strip->setGridSize(kThumbnail + QSize(8, 8));
+    m_strip->setUniformItemSizes(true);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setFixedHeight(kThumbnail.height() + 12 +
+                            m_strip->horizontalScrollBar()->sizeHint().height());
     m_strip->setSelectionMode(QAbstractItemView::SingleSelection);
     m_strip->setContextMenuPolicy(Qt::CustomContextMenu);
     m_strip->hide();

@@ -352,7 +352,7 @@ QWidget* TFrmMain::buildEditorSide()
     m_splitter2->addWidget(buildImagePanel(m_splitter2));
     m_splitter2->setStretchFactor(0, 4);
     m_splitter2->setStretchFactor(1, 1);
-    m_splitter2->setSizes({520, 160});
+    m_splitter2->setSizes({440, 240});
     layout->addWidget(m_splitter2, 1);
 
     m_stBarOneLine = new StatusPanels("StBarOneLine", 2, side);
