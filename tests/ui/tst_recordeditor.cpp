@@ -680,6 +680,13 @@ void TestRecordEditor::picturesAreShownSteppedAndReordered()
     QVERIFY(panel->strip()->isVisibleTo(p.main));
     QCOMPARE(panel->strip()->count(), 3);
     QVERIFY(p.main->ActShowImage->isEnabled());
+    // "Keine Bildvorschau" takes the strip away, and back.
+    p.windows->settings->ChBNoImgPre->setChecked(true);
+    p.windows->settings->accept();
+    QVERIFY(!panel->strip()->isVisibleTo(p.main));
+    p.windows->settings->ChBNoImgPre->setChecked(false);
+    p.windows->settings->accept();
+    QVERIFY(panel->strip()->isVisibleTo(p.main));
 
     // A missing picture shows no picture but the rest of the record.
     panel->numberBox()->setValue(3);
