@@ -1,7 +1,7 @@
 // Times reading and writing a vehicle list file of 10,000 records, storing one
-// record in it, and the list totals, each against the plain work on the same
-// bytes or cells, and prints how many times slower the list code is than that
-// baseline.
+// record in it, the list totals and the thumbnails of a record's photographs,
+// each against the plain work on the same bytes, cells or files, and prints
+// each operation's time divided by that of its baseline.
 
 #include "sampledata.h"
 
@@ -12,14 +12,20 @@
 #include "collection/totals.h"
 #include "common/atomicfile.h"
 #include "common/programpaths.h"
+#include "images/thumbnails.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QList>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -43,6 +49,11 @@ constexpr int kStoredRow = kRecords / 2;
 // BM_Store stores the record with these prices in turn, so that every store
 // really changes the list file but never its length.
 const char16_t* const kStorePrices[] = {u"123,45", u"678,90"};
+// BM_Thumbnails: a record's photographs as a camera takes them, and the
+// size of a thumbnail in the picture strip.
+constexpr int kPictures = 12;
+const QSize kPictureSize(4000, 3000);
+const QSize kThumbnailBox(160, 120);
 
 // What every benchmark works on; set up once before the benchmarks run.
 struct Fixture {
@@ -66,6 +77,8 @@ struct Fixture {
     QString descriptionBaselinePath;
     QString settingsBaselinePath;
     QString listBaselinePath;
+    // BM_Thumbnails: the JPEG files of the photographs.
+    QStringList picturePaths;
 };
 
 Fixture* g_fixture = nullptr;
@@ -276,6 +289,38 @@ void BM_TotalsBaseline(benchmark::State& state)
     }
 }
 
+// The thumbnails of a record's photographs, as the picture strip loads them.
+void BM_Thumbnails(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const QString& path : g_fixture->picturePaths) {
+            const QImage thumbnail = vm::loadThumbnail(path, kThumbnailBox);
+            if (thumbnail.isNull()) {
+                state.SkipWithError("a thumbnail could not be made");
+                return;
+            }
+            benchmark::DoNotOptimize(thumbnail.constBits());
+        }
+    }
+}
+
+// Decodes the same files whole, as a strip that shrinks every picture only
+// after reading it would have to at least.
+void BM_ThumbnailsBaseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const QString& path : g_fixture->picturePaths) {
+            QImageReader reader(path);
+            const QImage picture = reader.read();
+            if (picture.isNull()) {
+                state.SkipWithError("a picture could not be read");
+                return;
+            }
+            benchmark::DoNotOptimize(picture.constBits());
+        }
+    }
+}
+
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
@@ -285,6 +330,8 @@ BENCHMARK(BM_Store)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Thumbnails)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailsBaseline)->Unit(benchmark::kMillisecond);
 
 // The console table as usual, plus the mean real time per iteration of every
 // benchmark that ran without error.
@@ -472,6 +519,39 @@ bool prepareStore(Fixture& fixture, const QTemporaryDir& dir)
     return true;
 }
 
+// Writes kPictures photographs of kPictureSize as JPEG files: a gradient
+// with some detail, each picture a little different, so that every file is
+// decoded on its own.
+bool preparePictures(Fixture& fixture, const QTemporaryDir& dir)
+{
+    QImage picture(kPictureSize, QImage::Format_RGB32);
+    for (int i = 0; i < kPictures; ++i) {
+        for (int y = 0; y < picture.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                line[x] = qRgb((x * 255 / picture.width() + i * 20) & 0xFF,
+                               (y * 255 / picture.height()) & 0xFF, ((x ^ y) + i) & 0xFF);
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("Lok_%1.jpg").arg(i + 1));
+        if (!picture.save(path, "JPEG", 85)) {
+            std::fprintf(stderr, "picture %s cannot be written\n", qPrintable(path));
+            return false;
+        }
+        fixture.picturePaths << path;
+    }
+    const QImage check = vm::loadThumbnail(fixture.picturePaths.first(), kThumbnailBox);
+    if (check.size() != kThumbnailBox) {
+        std::fprintf(stderr, "thumbnail has %d x %d pixels, expected %d x %d\n", check.width(),
+                     check.height(), kThumbnailBox.width(), kThumbnailBox.height());
+        return false;
+    }
+    std::printf("thumbnails: %d JPEG pictures of %d x %d, %lld bytes each\n", kPictures,
+                kPictureSize.width(), kPictureSize.height(),
+                static_cast<long long>(QFileInfo(fixture.picturePaths.first()).size()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -487,7 +567,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Fixture fixture;
-    if (!prepare(fixture, dir) || !prepareStore(fixture, dir)) {
+    if (!prepare(fixture, dir) || !prepareStore(fixture, dir) || !preparePictures(fixture, dir)) {
         return 1;
     }
     g_fixture = &fixture;
@@ -508,6 +588,7 @@ int main(int argc, char** argv)
     printRatio(reporter, "save-over-atomic", "BM_Save", "BM_SaveAtomicOnly");
     printRatio(reporter, "store", "BM_Store", "BM_StoreBaseline");
     printRatio(reporter, "totals", "BM_Totals", "BM_TotalsBaseline");
+    printRatio(reporter, "thumbnails", "BM_Thumbnails", "BM_ThumbnailsBaseline");
     fixture.collection.reset();
     return 0;
 }
