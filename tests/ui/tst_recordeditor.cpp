@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 using namespace vm;
 
@@ -762,6 +765,29 @@ void TestRecordEditor::picturesAreAddedAndDeleted()
     p.main->ActSaveDataSet->trigger();
     QCOMPARE(recordFromRow(readLokList(p.data()), 1).pictures,
              QStringList({"geteilt_20240101-101010.png", added}));
+
+    // Pasted and dropped pictures are added the same way.
+    QApplication::clipboard()->setImage(image);
+    panel->setFocus();
+    QTest::keySequence(panel, QKeySequence::Paste);
+    QCOMPARE(panel->pictures().size(), 3);
+    QVERIFY2(panel->pictures().last().startsWith(QStringLiteral("Bild_")),
+             qPrintable(panel->pictures().last()));
+    QVERIFY(QFile::exists(data.filePath(panel->pictures().last())));
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(p.dir.filePath(QStringLiteral("Neues Foto.png")))});
+    panel->acceptMimeData(&dropped); // what a drop onto the panel hands over
+    QCOMPARE(panel->pictures().size(), 4);
+    QVERIFY(QFile::exists(data.filePath(panel->pictures().last())));
+    QVERIFY(panel->pictures().last() != added); // a name of its own
+    p.main->ActSaveDataSet->trigger();
+    QCOMPARE(recordFromRow(readLokList(p.data()), 1).pictures.size(), 4);
+    panel->numberBox()->setValue(4);
+    p.prompts.answerNext(true);
+    p.main->ActDelImage->trigger();
+    panel->numberBox()->setValue(3);
+    p.prompts.answerNext(true);
+    p.main->ActDelImage->trigger();
 
     // Deleting the shared picture keeps its file for the sold twin; the
     // record is stored without it.

@@ -396,37 +396,32 @@ void PicturePanel::dragEnterEvent(QDragEnterEvent* event)
 
 void PicturePanel::dropEvent(QDropEvent* event)
 {
+    acceptMimeData(event->mimeData());
+    event->acceptProposedAction();
+}
+
+void PicturePanel::acceptMimeData(const QMimeData* data)
+{
+    if (!data) {
+        return;
+    }
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
             paths << url.toLocalFile();
         }
     }
     if (!paths.isEmpty()) {
         Q_EMIT filesOffered(paths);
-    } else if (event->mimeData()->hasImage()) {
-        Q_EMIT imageOffered(qvariant_cast<QImage>(event->mimeData()->imageData()));
+    } else if (data->hasImage()) {
+        Q_EMIT imageOffered(qvariant_cast<QImage>(data->imageData()));
     }
-    event->acceptProposedAction();
 }
 
 void PicturePanel::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasImage()) {
-            Q_EMIT imageOffered(qvariant_cast<QImage>(data->imageData()));
-        } else if (data && data->hasUrls()) {
-            QStringList paths;
-            for (const QUrl& url : data->urls()) {
-                if (url.isLocalFile()) {
-                    paths << url.toLocalFile();
-                }
-            }
-            if (!paths.isEmpty()) {
-                Q_EMIT filesOffered(paths);
-            }
-        }
+        acceptMimeData(QApplication::clipboard()->mimeData());
         event->accept();
         return;
     }

@@ -8,6 +8,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QMimeData;
 class QSpinBox;
 
 namespace vm {
@@ -66,6 +67,9 @@ public:
     PictureView* viewer() const { return m_viewer; }
     QListWidget* strip() const { return m_strip; }
     QSpinBox* numberBox() const { return m_number; }
+
+    // Pictures offered by a drop or a paste: local files, or a picture.
+    void acceptMimeData(const QMimeData* data);
 
     void ShowPictureNumber(int number);
     void SetPictureCount(int value);
