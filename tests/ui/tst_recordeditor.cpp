@@ -700,9 +700,9 @@ void TestRecordEditor::picturesAreShownSteppedAndReordered()
     panel->strip()->setCurrentRow(0);
     auto* left = p.main->findChild<QAction*>(QStringLiteral("ImgMoveLeft"));
     auto* right = p.main->findChild<QAction*>(QStringLiteral("ImgMoveRight"));
-    QVERIFY(left->isEnabled());
-    QVERIFY(!right->isEnabled());
-    left->trigger();
+    QVERIFY(right->isEnabled());
+    QVERIFY(!left->isEnabled());
+    right->trigger(); // "nach rechts verschieben": one place towards the end
     QCOMPARE(panel->numberBox()->value(), 2);
     QCOMPARE(p.main->saveState(), QStringLiteral("Nicht gespeichert"));
     p.main->ActSaveDataSet->trigger();

@@ -349,9 +349,11 @@ void PicturePanel::PreViewImageSelect(int index)
 
 void PicturePanel::updateMoveEntries(int index)
 {
+    // The entries move the picture the way their captions say: "nach
+    // rechts" towards the last picture, "nach links" towards the first.
     const int count = int(m_pictures.size());
-    m_moveLeft->setEnabled(index >= 0 && index < count - 1);
-    m_moveRight->setEnabled(index > 0 && index < count);
+    m_moveRight->setEnabled(index >= 0 && index < count - 1);
+    m_moveLeft->setEnabled(index > 0 && index < count);
 }
 
 void PicturePanel::swapPictures(int from, int to)
@@ -375,16 +377,16 @@ void PicturePanel::swapPictures(int from, int to)
 
 void PicturePanel::ImgMoveRight()
 {
-    // Towards the first position.
+    // Towards the last position.
     const int p = m_strip->currentRow();
-    swapPictures(p, p - 1);
+    swapPictures(p, p + 1);
 }
 
 void PicturePanel::ImgMoveLeft()
 {
-    // Towards the last position.
+    // Towards the first position.
     const int p = m_strip->currentRow();
-    swapPictures(p, p + 1);
+    swapPictures(p, p - 1);
 }
 
 void PicturePanel::dragEnterEvent(QDragEnterEvent* event)
