@@ -11,6 +11,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -67,8 +68,11 @@ QString newPictureName(const QString& dataFolder, const QString& picture, const 
     const QFileInfo info(picture);
     QString base = info.completeBaseName();
     const QString extension = info.suffix();
-    if (base.contains(u'_')) {
-        base.chop(std::min<qsizetype>(16, base.size()));
+    // A copied picture gets a time stamp of its own in place of the one it
+    // has; a name without one (a camera's "IMG_1234") keeps all of it.
+    static const QRegularExpression stamped(QStringLiteral("_\\d{8}-\\d{6}$"));
+    if (stamped.match(base).hasMatch()) {
+        base.chop(16);
     }
     QDateTime at = when;
     for (;;) {

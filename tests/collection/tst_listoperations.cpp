@@ -52,6 +52,8 @@ private Q_SLOTS:
     void deleteSkipsUnsafeAndSpareParts();
     void deleteLeavesWhatIsNoRecordFile_data();
     void deleteLeavesWhatIsNoRecordFile();
+    void copiedPictureNames_data();
+    void copiedPictureNames();
     void removeRowCases();
     void sortByValue_data();
     void sortByValue();
@@ -160,6 +162,26 @@ void TestListOperations::deleteLeavesWhatIsNoRecordFile()
     QCOMPARE(QFileInfo::exists(dir.filePath(first)), !deleted);
     QVERIFY(QFileInfo::exists(dir.filePath("CFG-" + first)));
     QVERIFY(QFileInfo::exists(dir.filePath("WAGGONS.CSV")));
+}
+
+void TestListOperations::copiedPictureNames_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("time stamp replaced") << "BR 01_20240101-101010.jpg"
+                                         << "BR 01_20240301-120000.jpg";
+    QTest::newRow("camera name kept") << "IMG_1234.jpg"
+                                      << "IMG_1234_20240301-120000.jpg";
+    QTest::newRow("no extension") << "Bild"
+                                  << "Bild_20240301-120000";
+}
+
+void TestListOperations::copiedPictureNames()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, copy);
+    QTemporaryDir dir;
+    QCOMPARE(newPictureName(dir.path(), picture, QDateTime(QDate(2024, 3, 1), QTime(12, 0))), copy);
 }
 
 void TestListOperations::removeRowCases()
