@@ -1,6 +1,8 @@
 #include "ui/images/picturepanel.h"
 
 #include "common/safepath.h"
+#include "images/thumbnailloader.h"
+#include "images/thumbnails.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,17 +10,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,29 +26,6 @@ namespace vm {
 namespace {
 
 constexpr QSize kThumbnail(72, 54);
-
-// A picture read with the orientation its camera recorded; a thumbnail is
-// decoded at reduced size, not scaled down from the full picture.
-QImage readPicture(const QString& path, const QSize& box = QSize())
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (box.isValid()) {
-        QSize size = reader.size();
-        if (size.isValid()) {
-            // The reader's size is before the orientation is applied.
-            if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
-                size.transpose();
-            }
-            size.scale(box, Qt::KeepAspectRatio);
-            if (reader.transformation() & QImageIOHandler::TransformationRotate90) {
-                size.transpose();
-            }
-            reader.setScaledSize(size.expandedTo(QSize(1, 1)));
-        }
-    }
-    return reader.read();
-}
 
 QIcon placeholderIcon(const QString& name)
 {
@@ -176,6 +152,15 @@ PicturePanel::PicturePanel(QWidget* parent, const Actions& actions)
     connect(m_strip, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_stripMenu->popup(m_strip->mapToGlobal(at)); });
 
+    m_loader = new ThumbnailLoader(this);
+    connect(m_loader, &ThumbnailLoader::thumbnailReady, this,
+            [this](int index, const QImage& image) {
+                if (index < m_strip->count() && index < m_pictures.size()) {
+                    m_strip->item(index)->setIcon(holdsPicture(image)
+                                                      ? QIcon(QPixmap::fromImage(image))
+                                                      : placeholderIcon(m_pictures[index]));
+                }
+            });
     connect(m_number, &QSpinBox::valueChanged, this, &PicturePanel::SEImgNoChange);
     connect(m_strip, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) {
@@ -239,7 +224,7 @@ void PicturePanel::ShowPictureNumber(int number)
         // A name from the Attach cell never leads outside the data folder; a
         // missing or unreadable file shows its name instead of a picture.
         const std::optional<QString> path = joinSafely(m_dataFolder, name);
-        const QImage picture = path ? readPicture(*path) : QImage();
+        const QImage picture = path ? loadPicture(*path) : QImage();
         m_viewer->setPicture(picture, picture.isNull() ? name : QString());
     }
     if (m_actions.remove) {
@@ -302,7 +287,7 @@ void PicturePanel::SEImgNoChange()
 
 void PicturePanel::RefreshPictureStrip()
 {
-    ++m_thumbnailRound;
+    m_loader->cancel();
     const QSignalBlocker blocker(m_strip);
     m_strip->clear();
     if (m_pictures.size() < 2 || !m_previewEnabled) {
@@ -317,28 +302,14 @@ void PicturePanel::RefreshPictureStrip()
     m_strip->setCurrentRow(qMax(0, m_number->value() - 1));
     updateMoveEntries(m_strip->currentRow());
 
-    // Thumbnails are decoded on another thread and appear as they are ready;
-    // those of a record shown before are dropped.
-    const quint64 round = m_thumbnailRound;
-    QPointer<PicturePanel> self(this);
-    for (int i = 0; i < m_pictures.size(); ++i) {
-        const std::optional<QString> path = joinSafely(m_dataFolder, m_pictures[i]);
-        const QString name = m_pictures[i];
-        QThreadPool::globalInstance()->start([self, round, i, path, name] {
-            const QImage thumbnail = path ? readPicture(*path, kThumbnail) : QImage();
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, round, i, thumbnail, name] {
-                    if (!self || self->m_thumbnailRound != round || i >= self->m_strip->count()) {
-                        return;
-                    }
-                    self->m_strip->item(i)->setIcon(thumbnail.isNull()
-                                                        ? placeholderIcon(name)
-                                                        : QIcon(QPixmap::fromImage(thumbnail)));
-                },
-                Qt::QueuedConnection);
-        });
+    // Thumbnails are decoded on other threads, appear as they are ready and
+    // are kept for the next showing; those of a record shown before are
+    // dropped by the loader.
+    QStringList paths;
+    for (const QString& name : m_pictures) {
+        paths << joinSafely(m_dataFolder, name).value_or(QString());
     }
+    m_loader->load(paths, kThumbnail);
 }
 
 void PicturePanel::PreViewImageSelect(int index)

@@ -13,6 +13,8 @@ class QSpinBox;
 
 namespace vm {
 
+class ThumbnailLoader;
+
 // The viewer: the picture fitted to the widget, proportions kept.
 class PictureView : public QWidget {
     Q_OBJECT
@@ -107,7 +109,7 @@ private:
     QAction* m_moveRight = nullptr;
     QAction* m_moveLeft = nullptr;
     Actions m_actions;
-    quint64 m_thumbnailRound = 0; // thumbnails of an older record are dropped
+    ThumbnailLoader* m_loader = nullptr;
 };
 
 } // namespace vm
