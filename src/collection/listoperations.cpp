@@ -153,7 +153,8 @@ CopyResult copyRecordRow(ItemList& list, int currentRow, const QString& dataFold
     return result;
 }
 
-QStringList deleteRecordFiles(const ItemList& list, int row, const QString& dataFolder)
+QStringList deleteRecordFiles(const ItemList& list, int row, const QString& dataFolder,
+                              const QList<const ItemList*>& otherLists)
 {
     QStringList deleted;
     const QStringList items = readCommaText(attachCell(list, row));
@@ -161,6 +162,16 @@ QStringList deleteRecordFiles(const ItemList& list, int row, const QString& data
         for (int r = 1; r < list.rowCount(); ++r) {
             if (r != row && attachCell(list, r).contains(item)) {
                 return true;
+            }
+        }
+        for (const ItemList* other : otherLists) {
+            if (!other || other == &list) {
+                continue;
+            }
+            for (int r = 1; r < other->rowCount(); ++r) {
+                if (attachCell(*other, r).contains(item)) {
+                    return true;
+                }
             }
         }
         return false;

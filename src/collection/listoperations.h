@@ -35,7 +35,11 @@ CopyResult copyRecordRow(ItemList& list, int currentRow, const QString& dataFold
 // file (with its record settings file) and its pictures. Spare-part paths and
 // names that would leave the data folder are never deleted. Returns the paths
 // deleted.
-QStringList deleteRecordFiles(const ItemList& list, int row, const QString& dataFolder);
+// A file that a row of one of otherLists (the other item lists) names is
+// kept as well: a record can stand in two lists after a move that could not
+// take it out of its first one.
+QStringList deleteRecordFiles(const ItemList& list, int row, const QString& dataFolder,
+                              const QList<const ItemList*>& otherLists = {});
 
 // Removes a record row. The only record row is emptied instead (a list keeps
 // one row); returns the row that takes the current row's place.

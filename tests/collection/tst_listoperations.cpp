@@ -160,6 +160,19 @@ void TestListOperations::deleteLeavesWhatIsNoRecordFile()
     list.setCell(1, attachColumn(list), quoteCommaItem(first) + ",WAGGONS.CSV,");
     deleteRecordFiles(list, 1, tmp.path());
     QCOMPARE(QFileInfo::exists(dir.filePath(first)), !deleted);
+    // A file another list's row names stays (a record left in two lists).
+    touch(dir, "zwilling.jpg", "z");
+    ItemList twin = listWithNumbers({"0001", "0002"});
+    twin.setCell(1, attachColumn(twin), ",zwilling.jpg,");
+    twin.setCell(2, attachColumn(twin), ",zwilling.jpg,");
+    ItemList sold = listWithNumbers({"0001"});
+    sold.setCell(1, attachColumn(sold), ",zwilling.jpg,");
+    deleteRecordFiles(twin, 1, tmp.path(), {&sold});
+    twin.setCell(2, attachColumn(twin), QString());
+    deleteRecordFiles(twin, 1, tmp.path(), {&sold});
+    QVERIFY(QFileInfo::exists(dir.filePath("zwilling.jpg")));
+    deleteRecordFiles(twin, 1, tmp.path());
+    QVERIFY(!QFileInfo::exists(dir.filePath("zwilling.jpg")));
     QVERIFY(QFileInfo::exists(dir.filePath("CFG-" + first)));
     QVERIFY(QFileInfo::exists(dir.filePath("WAGGONS.CSV")));
 }

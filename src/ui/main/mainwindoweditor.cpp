@@ -614,7 +614,13 @@ void TFrmMain::DeleteRecord(int listIndex)
     // The editor shows the record that is going away: its unsaved changes are
     // not offered again (storing them would bring it back).
     m_session.forget();
-    deleteRecordFiles(list, row, m_paths.dataFolder());
+    QList<const ItemList*> otherLists;
+    for (int i = 0; i < kListCount; ++i) {
+        if (i != listIndex) {
+            otherLists.append(&m_collection.list(i));
+        }
+    }
+    deleteRecordFiles(list, row, m_paths.dataFolder(), otherLists);
     RemoveRow(listIndex, row);
     ShowListTotals(listIndex);
 }
