@@ -78,6 +78,8 @@ private Q_SLOTS:
     void closingCanBeCalledOff();
     void dialogsBlockOnlyTheMainWindow();
     void firstStartFitsTheScreen();
+    void damagedSettingsFileAsks_data();
+    void damagedSettingsFileAsks();
 };
 
 void TestMainWindow::firstStartInEmptyFolder()
@@ -324,6 +326,52 @@ void TestMainWindow::firstStartFitsTheScreen()
     const QRect available = windows.main->screen()->availableGeometry();
     QCOMPARE(windows.main->size(), defaultWindowSize(QSize(1280, 800), available));
     QVERIFY(available.contains(windows.main->frameGeometry()));
+}
+
+void TestMainWindow::damagedSettingsFileAsks_data()
+{
+    QTest::addColumn<bool>("keepCopy");
+    QTest::newRow("keep a copy and write it again") << true;
+    QTest::newRow("leave it") << false;
+}
+
+void TestMainWindow::damagedSettingsFileAsks()
+{
+    QFETCH(bool, keepCopy);
+    QTemporaryDir dir;
+    const ProgramPaths paths = pathsIn(dir);
+    prepareDataFolder(paths);
+    const QByteArray damaged("[SYSTEM]\r\nFormVersion=1\r\n\0Rest\r\n", 30);
+    {
+        QFile file(paths.settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    ScriptedPrompts prompts;
+    prompts.answerNext(keepCopy);
+    {
+        AppWindows windows = createAppWindows(paths);
+        startAndWait(*windows.main);
+        QVERIFY(
+            prompts.texts(PromptKind::Question).value(0).contains(QStringLiteral("beschädigt")));
+        windows.main->close();
+    }
+    const QStringList copies =
+        QDir(dir.path()).entryList({QStringLiteral("Velmarotte_beschädigt_*.INI")});
+    QFile file(paths.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    if (keepCopy) {
+        QCOMPARE(copies.size(), 1);
+        QFile copy(QDir(dir.path()).filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        QVERIFY(!now.contains('\0'));
+        QVERIFY(now.contains("FormVersion"));
+    } else {
+        QCOMPARE(copies.size(), 0);
+        QCOMPARE(now, damaged);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -4,6 +4,8 @@
 #include "collection/itemlistmodel.h"
 #include "collection/totals.h"
 #include "common/atomicfile.h"
+#include "common/inifile.h"
+#include "common/timestamp.h"
 #include "common/version.h"
 #include "platform/prompts.h"
 #include "reference/formstore.h"
@@ -22,6 +24,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -373,6 +376,7 @@ void TFrmMain::showEvent(QShowEvent* event)
 {
     if (!m_formsRestored) {
         m_formsRestored = true;
+        askAboutDamagedSettingsFile();
         restoreFormStores();
     }
     QMainWindow::showEvent(event);
@@ -652,6 +656,44 @@ void TFrmMain::setSettingsWindow(TFrmSettings* window)
             showSparePage();
             m_picturePanel->setPreviewEnabled(!m_options.noImagePreview);
         });
+    }
+}
+
+void TFrmMain::askAboutDamagedSettingsFile()
+{
+    // A settings file cut short by a NUL is never written over unless the
+    // user agrees: then a copy of it is kept and what could be read is
+    // written back, so the program's settings work again.
+    const QString path = m_paths.settingsFile();
+    QByteArray bytes;
+    if (!QFileInfo(path).isFile() || !readWholeFile(path, bytes) || !contentCutAtNul(bytes)) {
+        return;
+    }
+    if (!Prompts::instance().question(
+            this,
+            QStringLiteral("Die Einstellungsdatei \"%1\" ist beschädigt: Sie enthält ein "
+                           "Nullzeichen, was danach steht, konnte nicht gelesen werden.\n\n"
+                           "Ja: Eine Kopie der beschädigten Datei wird daneben abgelegt, und die "
+                           "Datei wird mit dem Gelesenen neu geschrieben.\n"
+                           "Nein: Die Datei bleibt, wie sie ist; Einstellungen werden nicht "
+                           "gespeichert.")
+                .arg(QDir::toNativeSeparators(path)),
+            QString(), QuestionIcon::Exclamation)) {
+        return;
+    }
+    const QFileInfo info(path);
+    const QString copy =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral("_beschädigt_") + timeStamp() +
+                            u'.' + info.suffix());
+    IniFile ini(path);
+    ini.load();
+    ini.allowOverwrite();
+    Status status = writeFileAtomically(copy, bytes);
+    if (status) {
+        status = ini.save();
+    }
+    if (!status) {
+        Prompts::instance().error(this, status.message());
     }
 }
 

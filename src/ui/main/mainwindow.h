@@ -150,6 +150,9 @@ private:
     // Asks for each list whose file was found damaged whether to keep a copy
     // and go on with what was read, or leave the list unsaved.
     void askAboutDamagedLists();
+    // Asks whether a settings file cut by a NUL is to be kept as a copy and
+    // written again with what could be read.
+    void askAboutDamagedSettingsFile();
     void FormCreate();
     void StartTimerTimer();
     bool FormClose();
