@@ -286,14 +286,15 @@ QByteArray encodePng(const QImage& image)
     return bytes;
 }
 
-// A font name as the font table keeps it: without control characters and
+// A font name as the font table keeps it: without control characters, the
+// object replacement character (which the writer never writes) and
 // surrounding blanks.
 QString fontName(const QString& name)
 {
     QString result;
     result.reserve(name.size());
     for (const QChar ch : name) {
-        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) {
+        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F && ch.unicode() != kObjectReplacement) {
             result += ch;
         }
     }
