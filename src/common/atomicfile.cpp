@@ -62,26 +62,6 @@ bool hasRandomSuffix(QStringView name, qsizetype at)
     return true;
 }
 
-QString temporaryNameFor(const QString& target)
-{
-    static constexpr char kChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = target + kTemporaryMarker;
-    for (qsizetype i = 0; i < kRandomLength; ++i) {
-        name += QChar::fromLatin1(kChars[QRandomGenerator::global()->bounded(62)]);
-    }
-    return name;
-}
-
-std::filesystem::path toFilesystemPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 bool syncToDisk(QFile& file)
 {
 #ifdef Q_OS_WIN
@@ -181,19 +161,30 @@ Status writeChecked(QIODevice& device, const std::function<bool(QIODevice&)>& wr
     return Status::success();
 }
 
-Status writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
+QString temporaryNameFor(const QString& target)
+{
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = target + kTemporaryMarker;
+    for (qsizetype i = 0; i < kRandomLength; ++i) {
+        name += QChar::fromLatin1(kChars[QRandomGenerator::global()->bounded(62)]);
+    }
+    return name;
+}
+
+std::filesystem::path toFilesystemPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+Status writeTemporaryFile(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                          QString& temporary)
 {
     const QFileInfo target(path);
-    if (target.isSymLink()) {
-        // Renaming over the link would replace it, writing through it could
-        // reach a file outside the data folder; neither is what the user has.
-        return writeFailure(path, QStringLiteral("Sie ist eine symbolische Verknüpfung und wird "
-                                                 "nicht überschrieben."));
-    }
-    if (target.exists() && !target.isFile()) {
-        return writeFailure(path, notRegularFile());
-    }
-
     QFile file;
     for (int attempt = 0;; ++attempt) {
         file.setFileName(temporaryNameFor(path));
@@ -228,11 +219,37 @@ Status writeFileAtomically(const QString& path, const std::function<bool(QIODevi
         QFile::remove(file.fileName());
         return writeFailure(path, reason);
     }
+    temporary = file.fileName();
+    return Status::success();
+}
 
+Status writeTemporaryFile(const QString& path, const QByteArray& content, QString& temporary)
+{
+    return writeTemporaryFile(
+        path, [&content](QIODevice& device) { return device.write(content) == content.size(); },
+        temporary);
+}
+
+Status writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
+{
+    const QFileInfo target(path);
+    if (target.isSymLink()) {
+        // Renaming over the link would replace it, writing through it could
+        // reach a file outside the data folder; neither is what the user has.
+        return writeFailure(path, QStringLiteral("Sie ist eine symbolische Verknüpfung und wird "
+                                                 "nicht überschrieben."));
+    }
+    if (target.exists() && !target.isFile()) {
+        return writeFailure(path, notRegularFile());
+    }
+    QString temporary;
+    if (const Status status = writeTemporaryFile(path, writer, temporary); !status) {
+        return status;
+    }
     std::error_code error;
-    std::filesystem::rename(toFilesystemPath(file.fileName()), toFilesystemPath(path), error);
+    std::filesystem::rename(toFilesystemPath(temporary), toFilesystemPath(path), error);
     if (error) {
-        QFile::remove(file.fileName());
+        QFile::remove(temporary);
         return writeFailure(path, QString::fromLocal8Bit(error.message()));
     }
     return Status::success();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <filesystem>
 #include <functional>
 
 namespace vm {
@@ -40,6 +41,22 @@ Status writeChecked(QIODevice& device, const std::function<bool(QIODevice&)>& wr
 // are removed, never a symbolic link, a folder or any other name. Gives how
 // many files were removed.
 int removeLeftoverTemporaryFiles(const QString& folder);
+
+// The first step of writeFileAtomically: the content written in full and
+// synced to a new temporary file beside path (with the target's permissions
+// when it exists), whose name is given in temporary. Nothing is put in
+// place, and the target is not examined; on failure no temporary file
+// remains.
+Status writeTemporaryFile(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                          QString& temporary);
+Status writeTemporaryFile(const QString& path, const QByteArray& content, QString& temporary);
+
+// The name a temporary file beside target gets: target + ".vmtmp-" + six
+// random letters or digits. Start-up cleaning recognises the pattern.
+QString temporaryNameFor(const QString& target);
+
+// A path as the file system functions of the standard library take it.
+std::filesystem::path toFilesystemPath(const QString& path);
 
 // Reads a whole file; a file that cannot be opened or read gives a failure
 // whose message names the file and carries the system's error text. Only a

@@ -52,8 +52,4 @@ private:
     bool m_failed = false;
 };
 
-// The name a temporary file beside target gets: target + ".vmtmp-" + six
-// random letters or digits. Start-up cleaning recognises the pattern.
-QString temporaryNameFor(const QString& target);
-
 } // namespace vm
