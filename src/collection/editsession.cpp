@@ -335,12 +335,7 @@ int EditSession::rowIn(const ItemList& list) const
     if (m_isNew || m_number.trimmed().isEmpty()) {
         return -1;
     }
-    for (int row = 1; row < list.rowCount(); ++row) {
-        if (list.cell(row, 0) == m_number) {
-            return row;
-        }
-    }
-    return -1;
+    return rowWithNumber(list, m_number);
 }
 
 void EditSession::forget()

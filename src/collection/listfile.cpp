@@ -274,6 +274,19 @@ qint64 NextNumber(const ItemList& list)
     return highest + 1;
 }
 
+int rowWithNumber(const ItemList& list, const QString& number)
+{
+    if (number.isEmpty()) {
+        return -1;
+    }
+    for (int row = 1; row < list.rowCount(); ++row) {
+        if (list.cell(row, 0) == number) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 QString FormatRecordNumber(qint64 number)
 {
     return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));

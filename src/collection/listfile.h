@@ -56,6 +56,10 @@ int ColumnByHeader(const ItemList& list, const QString& name);
 // The highest whole number among the "#" cells plus one; 1 for a list without.
 qint64 NextNumber(const ItemList& list);
 
+// The first record row whose "#" cell is number, text for text; -1 when
+// none is, and for an empty number.
+int rowWithNumber(const ItemList& list, const QString& number);
+
 // "#" text: decimal, at least four digits with leading zeros.
 QString FormatRecordNumber(qint64 number);
 

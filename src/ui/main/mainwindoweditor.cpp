@@ -559,13 +559,7 @@ void TFrmMain::CopyRecord(int listIndex)
     AskSaveChanges(listIndex);
     // Storing may have read the list again: the copy is made of the record
     // the question named, found by its number.
-    int source = -1;
-    for (int r = list.rowCount() - 1; r >= 1 && !number.isEmpty(); --r) {
-        if (list.cell(r, 0) == number) {
-            source = r;
-            break;
-        }
-    }
+    const int source = rowWithNumber(list, number);
     if (source < 0) {
         return;
     }

@@ -471,12 +471,7 @@ bool TFrmMain::moveShownRecord(int listIndex, int target, const QString& questio
     int leaving = -1;
     if (!isNew) {
         const ItemList& source = m_collection.list(listIndex);
-        for (int r = 1; r < source.rowCount(); ++r) {
-            if (source.cell(r, 0) == number) {
-                leaving = r;
-                break;
-            }
-        }
+        leaving = rowWithNumber(source, number);
         if (leaving < 0 && row >= 1 && row < source.rowCount() && number.isEmpty()) {
             leaving = row;
         }
