@@ -77,22 +77,8 @@ Status Collection::keepDamagedCopy(int index, const QDateTime& now, QString* cop
     if (const Status status = readWholeFile(path, bytes); !status) {
         return status;
     }
-    const QFileInfo info(path);
-    QDateTime when = now;
-    QString name;
-    for (;;) {
-        name = info.completeBaseName() + QStringLiteral("_beschädigt_") + timeStamp(when) + u'.' +
-               info.suffix();
-        if (!QFileInfo::exists(info.dir().filePath(name))) {
-            break;
-        }
-        when = when.addSecs(1);
-    }
-    if (const Status status = writeFileAtomically(info.dir().filePath(name), bytes); !status) {
+    if (const Status status = vm::keepDamagedCopy(path, bytes, now, copyName); !status) {
         return status;
-    }
-    if (copyName) {
-        *copyName = name;
     }
     ItemList& list = m_lists[index];
     const QString reason = list.writeBlockReason();

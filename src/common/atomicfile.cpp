@@ -1,5 +1,7 @@
 #include "common/atomicfile.h"
 
+#include "common/timestamp.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -285,6 +287,29 @@ int removeLeftoverTemporaryFiles(const QString& folder)
         }
     }
     return removed;
+}
+
+Status keepDamagedCopy(const QString& path, const QByteArray& bytes, const QDateTime& now,
+                       QString* copyName)
+{
+    const QFileInfo info(path);
+    QDateTime when = now;
+    QString name;
+    for (;;) {
+        name = info.completeBaseName() + QStringLiteral("_beschädigt_") + timeStamp(when) + u'.' +
+               info.suffix();
+        if (!QFileInfo::exists(info.dir().filePath(name))) {
+            break;
+        }
+        when = when.addSecs(1);
+    }
+    if (const Status status = writeFileAtomically(info.dir().filePath(name), bytes); !status) {
+        return status;
+    }
+    if (copyName) {
+        *copyName = name;
+    }
+    return Status::success();
 }
 
 Status readWholeFile(const QString& path, QByteArray& content)

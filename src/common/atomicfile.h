@@ -3,6 +3,7 @@
 #include "common/status.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <filesystem>
@@ -57,6 +58,13 @@ QString temporaryNameFor(const QString& target);
 
 // A path as the file system functions of the standard library take it.
 std::filesystem::path toFilesystemPath(const QString& path);
+
+// Keeps a copy of a damaged file beside it before it is written over: its
+// bytes as read, under the file's base name + "_beschädigt_" + time stamp +
+// its extension, the time stamp advanced until the name is free. copyName,
+// when given, receives the copy's file name.
+Status keepDamagedCopy(const QString& path, const QByteArray& bytes, const QDateTime& now,
+                       QString* copyName = nullptr);
 
 // Reads a whole file; a file that cannot be opened or read gives a failure
 // whose message names the file and carries the system's error text. Only a

@@ -681,14 +681,10 @@ void TFrmMain::askAboutDamagedSettingsFile()
             QString(), QuestionIcon::Exclamation)) {
         return;
     }
-    const QFileInfo info(path);
-    const QString copy =
-        info.dir().filePath(info.completeBaseName() + QStringLiteral("_beschädigt_") + timeStamp() +
-                            u'.' + info.suffix());
     IniFile ini(path);
     ini.load();
     ini.allowOverwrite();
-    Status status = writeFileAtomically(copy, bytes);
+    Status status = keepDamagedCopy(path, bytes, QDateTime::currentDateTime());
     if (status) {
         status = ini.save();
     }
