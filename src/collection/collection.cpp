@@ -1,7 +1,6 @@
 #include "collection/collection.h"
 
 #include "common/atomicfile.h"
-#include "common/timestamp.h"
 
 #include "collection/listfile.h"
 

@@ -5,7 +5,6 @@
 #include "collection/totals.h"
 #include "common/atomicfile.h"
 #include "common/inifile.h"
-#include "common/timestamp.h"
 #include "common/version.h"
 #include "platform/prompts.h"
 #include "reference/formstore.h"
