@@ -523,12 +523,6 @@ QString TFrmMain::recordNumber() const
     return m_stBarOneLine->panelText(1);
 }
 
-void TFrmMain::setSaveState(bool unsaved)
-{
-    m_session.setUnsaved(unsaved);
-    showSessionState();
-}
-
 void TFrmMain::showSessionState()
 {
     m_stBarOneLine->setPanelText(0, m_session.isUnsaved() ? QStringLiteral("Nicht gespeichert")

@@ -205,7 +205,6 @@ private:
     void savePrintColumns();
     void applyReferenceTables();
     void showSparePage();
-    void setSaveState(bool unsaved);
     void reloadGrid(int listIndex, int currentRow);
     void applyHiddenRows(int listIndex);
     QList<bool> hiddenRows(int listIndex) const;
