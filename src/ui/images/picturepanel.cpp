@@ -46,6 +46,11 @@ PictureView::PictureView(QWidget* parent)
     setMinimumHeight(60);
 }
 
+bool PictureView::hasPicture() const
+{
+    return holdsPicture(m_picture);
+}
+
 void PictureView::setPicture(const QImage& picture, const QString& missingName)
 {
     m_picture = picture;

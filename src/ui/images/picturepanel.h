@@ -24,7 +24,7 @@ public:
     void setPicture(const QImage& picture, const QString& missingName = QString());
     void clear() { setPicture(QImage()); }
     // A picture of at most 1 by 1 pixel counts as none.
-    bool hasPicture() const { return m_picture.width() > 1 || m_picture.height() > 1; }
+    bool hasPicture() const;
     const QImage& picture() const { return m_picture; }
 
 Q_SIGNALS:
