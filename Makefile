@@ -13,6 +13,7 @@ SOAK_KILLS ?= 300
 .PHONY: run test deps configure build clean format fuzz soak
 
 run: build
+	scripts/install-examples $(BUILD_DIR)/bin
 	$(BUILD_DIR)/bin/Velmarotte
 
 test: build
