@@ -74,7 +74,9 @@ struct SearchChoice {
 
     void select(int index);   // selects and shows the entry; -1 clears both
     void clearSelection();    // a selected entry is dropped with its text
-    bool selectText(const QString& text); // the entry equal to text, case ignored
+    // Selects the first entry equal to text, letter case ignored; without one
+    // the box has no selection (and shows nothing) and the result is false.
+    bool selectText(const QString& text);
     std::optional<QString> selectedEntry() const;
 };
 
