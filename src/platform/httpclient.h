@@ -36,6 +36,8 @@ public:
     Status get(const QUrl& url, qint64 maxBytes, QByteArray& body);
     // The same, writing the body into filePath as it arrives. The file is
     // created or emptied first; after a failure it may hold part of the body.
+    // An address that is refused as such, or a call while busy, leaves the
+    // file alone.
     Status getToFile(const QUrl& url, qint64 maxBytes, const QString& filePath);
 
     // Ends the running request at once; it fails as cancelled. Nothing
