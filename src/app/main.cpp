@@ -1,4 +1,5 @@
 #include "common/programpaths.h"
+#include "search/websearch.h"
 #include "ui/main/appwindows.h"
 #include "ui/main/mainwindow.h"
 
@@ -18,5 +19,9 @@ int main(int argc, char* argv[])
     vm::AppWindows windows = vm::createAppWindows(paths);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     windows.main->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    // Pictures downloaded from producer sites were copied into the data
+    // folder when they were attached; the downloads themselves go.
+    vm::removeDownloadFiles(paths.programFolder);
+    return exitCode;
 }

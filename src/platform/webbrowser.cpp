@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 
 #include <functional>
@@ -44,11 +46,50 @@ QString scriptString(const QString& text)
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
+// A page that shows nothing of its own accord: its scripts run, but their
+// alerts, questions and prompts are answered without a dialog, windows they
+// open are not made, file choosers choose nothing. The program reads and
+// shows pages; it never lets a page talk to the user behind its back.
+class QuietPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override
+    {
+        return false;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {}
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override
+    {
+        return {};
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+// Downloads a page starts (a link to a file, a script) are refused: the
+// program fetches the files it needs itself, into places it chose.
+void refuseDownloads(QWebEngineProfile* profile)
+{
+    if (profile->property("vmRefusesDownloads").toBool()) {
+        return;
+    }
+    profile->setProperty("vmRefusesDownloads", true);
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+}
+
 } // namespace
 
 WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
 {
+    setPage(new QuietPage(this));
+    refuseDownloads(page()->profile());
     connect(page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::loadingChanged);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/main/resources.h"
 #include "ui/main/secondarywindows.h"
 #include "ui/reference/settingswindow.h"
+#include "ui/search/searchwindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,6 +60,7 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     w.main->setDisplayWindow(w.webBrowser);
     w.main->setFilterWindow(w.filter);
     w.main->setSettingsWindow(w.settings);
+    w.main->setSearchWindow(w.searchCsv);
 
     w.help = new HelpRouter(owner);
     w.help->open = [](int topic) {

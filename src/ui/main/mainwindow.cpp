@@ -236,6 +236,8 @@ void TFrmMain::createActions()
         MoveCurrentItemBack(activeList(), QStringLiteral("wirklich nicht verkauft"));
     });
     connect(ActSettings, &QAction::triggered, this, &TFrmMain::ActSettingsExecute);
+    connect(ActSearchCSV, &QAction::triggered, this, &TFrmMain::ActSearchCSVExecute);
+    connect(ActFindImageWeb, &QAction::triggered, this, &TFrmMain::ActFindImageWebExecute);
     connect(ActBackup, &QAction::triggered, this, [this] {
         if (auto* backup = findChild<QDialog*>(QStringLiteral("FrmBackup"))) {
             backup->exec();

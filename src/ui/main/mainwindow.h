@@ -31,6 +31,7 @@ class PicturePanel;
 struct AddPictureResult;
 class StatusPanels;
 class TFrmFilter;
+class TFrmSearchCSV;
 class TFrmSettings;
 
 // The main window: the five item lists on the left, the record editor on the
@@ -49,6 +50,12 @@ public:
 
     // Opens the settings dialog and puts its options and tables in force.
     void ActSettingsExecute();
+    void setSearchWindow(TFrmSearchCSV* window) { m_searchWindow = window; }
+    // Looks the editor's article up in the producer's catalogue and on its
+    // site, and takes an accepted result over into the editor.
+    void ActSearchCSVExecute();
+    // Adds the producer's picture of the editor's article to the record.
+    void ActFindImageWebExecute();
 
     Collection& collection() { return m_collection; }
     ReferenceTables& referenceTables() { return m_referenceTables; }
@@ -210,6 +217,10 @@ private:
     QList<bool> hiddenRows(int listIndex) const;
     bool canSave() const;
     void showRowInEditor(int listIndex, int row);
+    // Copies the search window's fields into the editor (the empty ones, or
+    // all found ones with the overwrite option), attaches its picture and
+    // stores a new record when the user asked for that.
+    void ApplySearchResult();
 
     ProgramPaths m_paths;
     Collection m_collection;
@@ -230,6 +241,7 @@ private:
     QWidget* m_displayWindow = nullptr;
     TFrmFilter* m_filterWindow = nullptr;
     TFrmSettings* m_settingsWindow = nullptr;
+    TFrmSearchCSV* m_searchWindow = nullptr;
     QWidget* m_listPanel = nullptr;
     QComboBox* m_cbShortSel = nullptr;
     QAction* m_cbShortSelAction = nullptr;

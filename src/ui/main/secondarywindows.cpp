@@ -38,33 +38,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     setProperty("helpTopic", 20);
 }
 
-TFrmSearchCSV::TFrmSearchCSV(const ProgramPaths& paths, QWidget* parent)
-    : SecondaryWindow("FrmSearchCSV", QStringLiteral("Produkt suchen"), parent)
-    , m_formStor(
-          std::make_unique<FormStoreBinding>(this, searchWindowStore(), paths.settingsFile()))
-{
-    setModal(true);
-    setProperty("helpTopic", 16);
-}
-
-TFrmSearchCSV::~TFrmSearchCSV() = default;
-
-void TFrmSearchCSV::showEvent(QShowEvent* event)
-{
-    SecondaryWindow::showEvent(event);
-    if (const Status status = m_formStor->restore(); !status) {
-        Prompts::instance().error(this, status.message());
-    }
-}
-
-void TFrmSearchCSV::done(int result)
-{
-    if (const Status status = m_formStor->saveOnClose(); !status) {
-        Prompts::instance().error(this, status.message());
-    }
-    SecondaryWindow::done(result);
-}
-
 TFrmCollection::TFrmCollection(const ProgramPaths& paths, QWidget* parent)
     : SecondaryWindow("FrmCollection", QStringLiteral("Zugzusammenstellung"), parent)
     , m_formStor(

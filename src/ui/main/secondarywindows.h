@@ -32,21 +32,6 @@ public:
     explicit TAboutBox(QWidget* parent);
 };
 
-// The producer search window; it keeps its placement in the settings file.
-class TFrmSearchCSV : public SecondaryWindow {
-    Q_OBJECT
-public:
-    TFrmSearchCSV(const ProgramPaths& paths, QWidget* parent);
-    ~TFrmSearchCSV() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
-    std::unique_ptr<FormStoreBinding> m_formStor;
-};
-
 // The train composition window: a picture with its caption. No command shows
 // it, so its store never reads or writes its section.
 class TFrmCollection : public SecondaryWindow {
