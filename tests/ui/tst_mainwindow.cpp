@@ -9,6 +9,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/secondarywindows.h"
 #include "ui/reference/settingswindow.h"
+#include "ui/search/searchwindow.h"
 
 #include <QAction>
 #include <QDialog>
