@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vm {
 
@@ -40,7 +46,7 @@ constexpr qsizetype longestName = 6;
 // The whole table in table order: the Latin-1 names, then the four names of
 // the characters HTML itself uses. A non-breaking space is taken as a plain
 // blank.
-std::array<Entity, entityCount> makeTable()
+constexpr std::array<Entity, entityCount> makeTable()
 {
     std::array<Entity, entityCount> table{};
     for (std::size_t k = 0; k < latin1Names.size(); ++k) {
@@ -54,84 +60,147 @@ std::array<Entity, entityCount> makeTable()
     return table;
 }
 
-const std::array<Entity, entityCount>& entityTable()
-{
-    static const std::array<Entity, entityCount> table = makeTable();
-    return table;
-}
+constexpr std::array<Entity, entityCount> entityTable = makeTable();
 
-// The same entries sorted by name, for a binary search.
-const std::array<Entity, entityCount>& entitiesByName()
+// A name of 2 to 6 characters as one number, seven bits a character. Every
+// known name is made of ASCII letters and digits, so a name holding any
+// other character cannot be known and gets the key 0, which no name has.
+constexpr std::uint64_t nameKey(std::u16string_view name)
 {
-    static const std::array<Entity, entityCount> sorted = [] {
-        std::array<Entity, entityCount> table = entityTable();
-        std::sort(table.begin(), table.end(),
-                  [](const Entity& a, const Entity& b) { return a.name < b.name; });
-        return table;
-    }();
-    return sorted;
-}
-
-// Pass one: every tag dropped, the text between tags kept as it is.
-QString withoutTags(QStringView html)
-{
-    QString out;
-    out.reserve(html.size());
-    qsizetype pos = 0;
-    while (pos < html.size()) {
-        const qsizetype open = html.indexOf(u'<', pos);
-        if (open < 0) {
-            out += html.mid(pos);
-            break;
-        }
-        out += html.mid(pos, open - pos);
-        const qsizetype close = html.indexOf(u'>', open + 1);
-        if (close < 0) {
-            break; // an unclosed tag takes the rest of the text with it
-        }
-        pos = close + 1;
+    std::uint64_t key = 0;
+    bool foreign = false;
+    for (const char16_t c : name) {
+        foreign |= unsigned(c) - 1 >= 127; // NUL or beyond ASCII
+        key = key << 7 | (c & 127);
     }
-    return out;
+    return foreign ? 0 : key;
 }
 
-// Pass two: the known named references replaced by their characters.
-QString withReferencesDecoded(QStringView text)
+struct Slot {
+    std::uint64_t key = 0; // 0: free
+    int code = 0;
+};
+
+constexpr std::size_t slotCount = 256; // a power of two, well above the 100 names
+
+constexpr std::size_t firstSlot(std::uint64_t key)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype amp = text.indexOf(u'&', pos);
-        if (amp < 0) {
-            out += text.mid(pos);
-            break;
+    return std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 56);
+}
+
+// Every name in an open-addressing hash table, built while compiling; a
+// lookup costs one multiplication and a short probe.
+constexpr std::array<Slot, slotCount> entitySlots = [] {
+    std::array<Slot, slotCount> slots{};
+    for (const Entity& entity : entityTable) {
+        const std::uint64_t key = nameKey(entity.name);
+        std::size_t slot = firstSlot(key);
+        while (slots[slot].key != 0) {
+            slot = (slot + 1) % slotCount;
         }
-        out += text.mid(pos, amp - pos);
-        // The name runs to a ";" that comes before any line break or further
-        // "&". The scan stops once the name is longer than any known name:
-        // such a reference is copied unchanged, and copying it character by
-        // character from the "&" on gives the same text, so the work per
-        // "&" stays bounded.
-        qsizetype end = amp + 1;
-        while (end < text.size() && end - amp - 1 <= longestName) {
-            const QChar c = text[end];
-            if (c == u';' || c == u'&' || c == u'\r' || c == u'\n') {
-                break;
-            }
-            ++end;
-        }
-        if (end < text.size() && text[end] == u';') {
-            const int code = EntityChar(text.mid(amp + 1, end - amp - 1));
-            if (code != 0) {
-                out += QChar(char16_t(code));
-                pos = end + 1;
-                continue;
-            }
-        }
-        out += u'&';
-        pos = amp + 1;
+        slots[slot] = {key, entity.code};
     }
-    return out;
+    return slots;
+}();
+
+int lookUpEntity(std::u16string_view name)
+{
+    if (qsizetype(name.size()) < shortestName || qsizetype(name.size()) > longestName) {
+        return 0;
+    }
+    const std::uint64_t key = nameKey(name);
+    if (key == 0) {
+        return 0;
+    }
+    // The table has free slots, so every probe ends.
+    for (std::size_t slot = firstSlot(key);; slot = (slot + 1) % slotCount) {
+        if (entitySlots[slot].key == key) {
+            return entitySlots[slot].code;
+        }
+        if (entitySlots[slot].key == 0) {
+            return 0;
+        }
+    }
+}
+
+// Copies the characters from src on to dst up to the first "<" or "&" and
+// returns where the copy stopped: at that character, or at end. Whole
+// blocks of eight characters are copied and then looked at; this is safe as
+// the caller's output buffer is as long as the input and dst never runs
+// ahead of src.
+const char16_t* copyUpToTagOrReference(const char16_t* src, const char16_t* end, char16_t*& dst)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(short(u'<'));
+    const __m128i amp = _mm_set1_epi16(short(u'&'));
+    while (end - src >= 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), block);
+        const auto hits = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(block, open), _mm_cmpeq_epi16(block, amp))));
+        if (hits != 0) {
+            const int n = std::countr_zero(hits) / 2; // two mask bits a character
+            dst += n;
+            return src + n;
+        }
+        src += 8;
+        dst += 8;
+    }
+#endif
+    while (src < end && *src != u'<' && *src != u'&') {
+        *dst++ = *src++;
+    }
+    return src;
+}
+
+// Where the name of a reference starting at name stops: at the first ";",
+// "&", "<" or line break among its first seven characters. When there is
+// none, the result lies more than longestName characters after name or is
+// end, and the "&" before name starts no reference that can be decoded
+// without a tag in between.
+const char16_t* nameStop(const char16_t* name, const char16_t* end)
+{
+    static_assert(longestName + 1 <= 8);
+#if defined(__SSE2__)
+    if (end - name >= 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(short(u';'))),
+                         _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'&')))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'<'))),
+                                      _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'\r')))),
+                         _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'\n')))));
+        // Two mask bits a character; the eighth character is not looked at.
+        const auto hits = unsigned(_mm_movemask_epi8(stops)) & 0x3FFFU;
+        return hits != 0 ? name + std::countr_zero(hits) / 2 : name + longestName + 1;
+    }
+#endif
+    const char16_t* const limit = name + std::min<qsizetype>(end - name, longestName + 1);
+    const char16_t* p = name;
+    while (p < limit && *p != u';' && *p != u'&' && *p != u'<' && *p != u'\r' && *p != u'\n') {
+        ++p;
+    }
+    return p;
+}
+
+// The first ">" from src on, or end when there is none.
+const char16_t* findClose(const char16_t* src, const char16_t* end)
+{
+#if defined(__SSE2__)
+    const __m128i close = _mm_set1_epi16(short(u'>'));
+    while (end - src >= 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const auto hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, close)));
+        if (hits != 0) {
+            return src + std::countr_zero(hits) / 2;
+        }
+        src += 8;
+    }
+#endif
+    while (src < end && *src != u'>') {
+        ++src;
+    }
+    return src;
 }
 
 bool isKeptInForm(unsigned char byte)
@@ -164,27 +233,101 @@ QString HtmlToText(QStringView html)
     if (html.isEmpty()) {
         return QString();
     }
-    return withReferencesDecoded(withoutTags(html));
+    // The text only shrinks, so it is written into a buffer of the input's
+    // size. Tags are dropped as they are met, and a reference is recognised
+    // in what remains of the text.
+    const char16_t* src = html.utf16();
+    const char16_t* const end = src + html.size();
+    QString out(html.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* dst = begin;
+    // The "&" of a reference whose name is split by a tag ("&am<b>p;" is
+    // "&"), if any. It is written out at once and its name after it; when
+    // the ";" comes, the name is looked up where it was written and, when
+    // known, the "&" is overwritten with the character and the name taken
+    // back.
+    char16_t* amp = nullptr;
+
+    while (src < end) {
+        if (amp == nullptr) {
+            src = copyUpToTagOrReference(src, end, dst);
+            if (src == end) {
+                break;
+            }
+            if (*src == u'&') {
+                // Mostly the name and its ";" follow without a tag: looked up
+                // in the input, and copied as they are when unknown.
+                const char16_t* const name = src + 1;
+                const char16_t* const stop = nameStop(name, end);
+                const bool inReach = stop != end && stop - name <= longestName;
+                if (inReach && *stop == u';') {
+                    const auto length = std::size_t(stop - name);
+                    if (const int code = lookUpEntity(std::u16string_view(name, length))) {
+                        *dst++ = char16_t(code);
+                    } else {
+                        std::copy(src, stop + 1, dst);
+                        dst += length + 2;
+                    }
+                    src = stop + 1;
+                    continue;
+                }
+                if (inReach && *stop == u'<') {
+                    amp = dst;
+                }
+                // Otherwise a further "&", a line break, the end of the text
+                // or a name too long for any known one: the "&" stays and
+                // what follows is read as ordinary text.
+                *dst++ = u'&';
+                ++src;
+                continue;
+            }
+        }
+        const char16_t c = *src;
+        if (c == u'<') {
+            // An unclosed tag takes the rest of the text with it.
+            const char16_t* const close = findClose(src + 1, end);
+            src = close == end ? end : close + 1;
+            continue;
+        }
+        // From here on a reference split by a tag is being read.
+        ++src;
+        if (c == u'&') {
+            amp = dst; // a further "&" starts a new reference
+            *dst++ = c;
+            continue;
+        }
+        if (c == u';') {
+            const int code = lookUpEntity(std::u16string_view(amp + 1, std::size_t(dst - amp - 1)));
+            if (code != 0) {
+                *amp = char16_t(code);
+                dst = amp + 1;
+            } else {
+                *dst++ = c;
+            }
+            amp = nullptr;
+            continue;
+        }
+        *dst++ = c;
+        // A line break ends the name without a ";", and a name longer than
+        // any known one can never be decoded.
+        if (c == u'\r' || c == u'\n' || dst - amp - 1 > longestName) {
+            amp = nullptr;
+        }
+    }
+    out.truncate(dst - begin);
+    return out;
 }
 
 int EntityChar(QStringView name)
 {
-    if (name.size() < shortestName || name.size() > longestName) {
-        return 0;
-    }
-    const std::u16string_view key(name.utf16(), std::size_t(name.size()));
-    const auto& table = entitiesByName();
-    const auto it =
-        std::lower_bound(table.begin(), table.end(), key,
-                         [](const Entity& e, std::u16string_view k) { return e.name < k; });
-    return it != table.end() && it->name == key ? it->code : 0;
+    return lookUpEntity(std::u16string_view(name.utf16(), std::size_t(name.size())));
 }
 
 QStringList entityNames()
 {
     QStringList names;
     names.reserve(entityCount);
-    for (const Entity& entity : entityTable()) {
+    for (const Entity& entity : entityTable) {
         names.append(QString::fromUtf16(entity.name.data(), qsizetype(entity.name.size())));
     }
     return names;
