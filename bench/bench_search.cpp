@@ -1,8 +1,9 @@
 // Times the local part of the article search: reading a producer catalogue of
 // 200,000 lines with its index and finding a number near its end, against
 // reading the same file and cutting every line at its commas; and turning a
-// 2 MB article page into plain text, against copying its characters. Prints
-// each operation's time divided by that of its baseline.
+// 2 MB article page into plain text, against copying its characters while
+// looking at each of them once. Prints each operation's time divided by that
+// of its baseline.
 
 #include "common/win1252.h"
 #include "search/catalogue.h"
@@ -186,11 +187,23 @@ void BM_HtmlToText(benchmark::State& state)
     }
 }
 
-// A copy of the page's characters into a text of its own.
+// One look at every character of the page: each is copied into a text of
+// its own and the "<" are counted. A plain memory copy is no fair measure,
+// as it never looks at a character at all.
 void BM_HtmlToTextBaseline(benchmark::State& state)
 {
+    const QString& page = g_fixture->page;
     for (auto _ : state) {
-        const QString copy(g_fixture->page.constData(), g_fixture->page.size());
+        QString copy(page.size(), Qt::Uninitialized);
+        const QChar* in = page.constData();
+        QChar* out = copy.data();
+        qsizetype opens = 0;
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            const QChar c = in[i];
+            out[i] = c;
+            opens += c == u'<' ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(opens);
         benchmark::DoNotOptimize(copy.constData());
     }
 }
