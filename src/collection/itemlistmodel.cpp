@@ -24,7 +24,8 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    const QString& text = m_list.cell(listRow(index.row()), listColumn(index.column()));
+    // Asked for the cells in view only: a cell's text is made when painted.
+    const QString text = m_list.cell(listRow(index.row()), listColumn(index.column()));
     if (role == Qt::ToolTipRole && text.size() < 40) {
         return {};
     }

@@ -1,7 +1,6 @@
 #include "collection/listfile.h"
 
 #include "common/atomicfile.h"
-#include "common/textlines.h"
 #include "common/win1252.h"
 
 #include <QDir>
@@ -36,46 +35,42 @@ QString ListFileDamage::describe() const
 ListFileDamage readListFileContent(ItemList& list, const QByteArray& content)
 {
     ListFileDamage damage;
-    damage.cutAtNul = content.contains('\0');
-    const QString text = decodeWindows1252(content);
-    const QList<QStringView> lines = splitLineViews(text);
+    const char* const data = content.constData();
+    qsizetype end = content.size();
+    // A NUL ends the content.
+    if (const void* nul = std::memchr(data, '\0', size_t(end))) {
+        damage.cutAtNul = true;
+        end = static_cast<const char*>(nul) - data;
+    }
+    // Lines end at CR, LF or CR LF; a last line without a line end counts.
+    QList<ItemList::FileLine> lines;
+    qsizetype start = 0;
+    while (start < end) {
+        qsizetype stop = start;
+        int tabs = 0;
+        while (stop < end && data[stop] != '\r' && data[stop] != '\n') {
+            tabs += data[stop] == '\t';
+            ++stop;
+        }
+        const qsizetype size = stop - start;
+        // A TAB at the very end ends the last field without starting another;
+        // an empty line has no field.
+        const int fields = tabs + (size > 0 && data[stop - 1] != '\t' ? 1 : 0);
+        if (fields > kMaxListFields) {
+            if (damage.overlongLines++ == 0) {
+                damage.firstOverlongLine = int(lines.size());
+            }
+        }
+        lines.append(ItemList::FileLine{start, size, fields});
+        if (stop + 1 < end && data[stop] == '\r' && data[stop + 1] == '\n') {
+            ++stop;
+        }
+        start = stop + 1;
+    }
     // Fields beyond the layout are dropped by the layout anyway; keeping no
     // more than that bounds the memory a hostile line can take.
     const int keptColumns = std::max(list.columnCount(), layoutColumnCount(list.layout()));
-    for (int j = 0; j < lines.size(); ++j) {
-        if (j >= list.rowCount()) {
-            list.appendRow();
-        }
-        const QStringView line = lines[j];
-        qsizetype start = 0;
-        int column = 0;
-        // A TAB at the very end ends the last field without starting another;
-        // an empty line has no field.
-        while (start < line.size()) {
-            qsizetype tab = line.indexOf(u'\t', start);
-            if (tab < 0) {
-                tab = line.size();
-            }
-            if (column >= keptColumns) {
-                const qsizetype fields =
-                    line.sliced(start).count(u'\t') + column + (line.endsWith(u'\t') ? 0 : 1);
-                if (fields > kMaxListFields) {
-                    if (damage.overlongLines++ == 0) {
-                        damage.firstOverlongLine = j;
-                    }
-                }
-                break;
-            }
-            // A list read again mostly finds its cells unchanged: those keep
-            // their text instead of being copied anew.
-            const QStringView field = line.sliced(start, tab - start);
-            if (column >= list.columnCount() || QStringView(list.cell(j, column)) != field) {
-                list.setCell(j, column, field.toString());
-            }
-            ++column;
-            start = tab + 1;
-        }
-    }
+    list.readFileLines(content, lines, keptColumns);
     damage.badHeader = !lines.isEmpty() && list.cell(0, 0) != u"#";
     // Reading the same bytes again sets the same cells to the same texts; a
     // damaged file is examined again on every read.
@@ -122,84 +117,49 @@ Status LoadListFile(ItemList& list, const QString& path, ListFileDamage* damage)
 
 namespace {
 
+// Appends a row whose cells the file line cannot carry as they are: a TAB,
+// CR or LF is written as a blank, a character the code page lacks as "?".
+void appendLossyLine(QByteArray& out, const QStringList& cells)
+{
+    for (const QString& text : cells) {
+        const qsizetype start = out.size();
+        appendWindows1252(out, text);
+        // The format has no escape for these: a TAB, CR or LF inside a cell
+        // would break the rows.
+        for (qsizetype i = start; i < out.size(); ++i) {
+            char& c = out[i];
+            if (c == '\t' || c == '\r' || c == '\n') {
+                c = ' ';
+            }
+        }
+        out.append('\t');
+    }
+    out.append("\r\n", 2);
+}
+
 // The list file's bytes; lossless is cleared when reading them would not give
-// the list back (a cell with a TAB, CR, LF or NUL, or a character the code page
-// lacks).
+// the list back. Rows are held as their file lines, so most of the work is
+// copying them.
 QByteArray encodeList(const ItemList& list, bool& lossless)
 {
-    // One pass over the cells into a buffer that grows when needed: a cell
-    // takes at most one byte per UTF-16 unit, plus its TAB; a line its CR LF.
-    QByteArray bytes(qsizetype(list.rowCount()) * (qsizetype(list.columnCount()) * 8 + 2),
-                     Qt::Uninitialized);
-    qsizetype used = 0;
-    const auto reserve = [&bytes, &used](qsizetype more) {
-        if (bytes.size() - used < more) {
-            bytes.resize(std::max(bytes.size() * 2, used + more));
-        }
-        return bytes.data() + used;
-    };
+    qsizetype size = 0;
     for (int r = 0; r < list.rowCount(); ++r) {
-        const QByteArray written = list.writtenLine(r);
-        if (!written.isEmpty()) {
-            std::memcpy(reserve(written.size()), written.constData(), size_t(written.size()));
-            used += written.size();
+        const QByteArrayView line = list.fileLine(r);
+        size += (line.isEmpty() ? list.columnCount() * 16 : line.size()) + 2;
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const QByteArrayView line = list.fileLine(r);
+        if (line.isEmpty() && list.columnCount() > 0) {
+            // Only a row with a cell its line cannot carry has none.
+            appendLossyLine(bytes, list.row(r));
+            lossless = false;
             continue;
         }
-        const qsizetype lineStart = used;
-        bool lineLossless = true;
-        // The cells' texts lie apart in memory: ask for all of a row's at
-        // once rather than waiting for each in turn.
-#if defined(__GNUC__) || defined(__clang__)
-        for (const QString& text : list.row(r)) {
-            __builtin_prefetch(text.constData());
-        }
-#endif
-        for (const QString& text : list.row(r)) {
-            const qsizetype size = text.size();
-            char* const out = reserve(size + 1);
-            const char16_t* const src = reinterpret_cast<const char16_t*>(text.constData());
-            // Printable ASCII but "?" is its own byte and reads back as it is.
-            qsizetype n = 0;
-            while (n < size && src[n] >= 0x20 && src[n] < 0x7F && src[n] != u'?') {
-                out[n] = char(src[n]);
-                ++n;
-            }
-            if (n < size) {
-                const qsizetype plain = n;
-                n += encodeWindows1252Into(out + plain, QStringView(text).sliced(plain));
-                if (n != size) {
-                    lineLossless = false; // a surrogate pair became one "?"
-                }
-                // The format has no escape for these: a TAB, CR or LF inside a
-                // cell would break the rows, so it is written as a blank.
-                for (qsizetype i = plain; i < n; ++i) {
-                    const char c = out[i];
-                    if (c == '\t' || c == '\r' || c == '\n') {
-                        out[i] = ' ';
-                        lineLossless = false;
-                    } else if (c == '\0' || (c == '?' && src[i] != u'?')) {
-                        // A NUL ends the text when read; "?" stands for a
-                        // character the code page lacks.
-                        lineLossless = false;
-                    }
-                }
-            }
-            out[n] = '\t';
-            used += n + 1;
-        }
-        char* const out = reserve(2);
-        out[0] = '\r';
-        out[1] = '\n';
-        used += 2;
-        // A line that lost something is encoded anew each time, so the loss
-        // is noticed on every write.
-        if (lineLossless) {
-            list.setWrittenLine(r, QByteArray(bytes.constData() + lineStart, used - lineStart));
-        } else {
-            lossless = false;
-        }
+        bytes.append(line.data(), line.size());
+        bytes.append("\r\n", 2);
     }
-    bytes.truncate(used);
     return bytes;
 }
 

@@ -254,7 +254,7 @@ struct SortEntry {
     QString digits;    // a whole number without leading zeros
     double number = 0; // an amount, or a date as its Julian day
     QCollatorSortKey key;
-    QStringList cells;
+    int row = 0; // the list row the entry stands for
 };
 
 // The digits of a whole number without its leading zeros, or nothing when
@@ -285,11 +285,11 @@ int compareDigits(const QString& a, const QString& b)
     return a.compare(b);
 }
 
-SortEntry sortEntry(SortKind kind, const QStringList& cells, int column, const QCollator& collator,
-                    const QLocale& locale)
+SortEntry sortEntry(SortKind kind, const ItemList& list, int row, int column,
+                    const QCollator& collator, const QLocale& locale)
 {
-    const QString text = cells.value(column).trimmed();
-    SortEntry entry{SortRank::Blank, QString(), 0, collator.sortKey(text), cells};
+    const QString text = list.cell(row, column).trimmed();
+    SortEntry entry{SortRank::Blank, QString(), 0, collator.sortKey(text), row};
     if (text.isEmpty()) {
         return entry;
     }
@@ -349,7 +349,7 @@ void sortByColumn(ItemList& list, int column, bool ascending, const QLocale& loc
     std::vector<SortEntry> entries;
     entries.reserve(size_t(list.recordCount()));
     for (int r = 1; r < list.rowCount(); ++r) {
-        entries.push_back(sortEntry(kind, list.row(r), column, collator, locale));
+        entries.push_back(sortEntry(kind, list, r, column, collator, locale));
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [kind, ascending](const SortEntry& a, const SortEntry& b) {
@@ -368,9 +368,14 @@ void sortByColumn(ItemList& list, int column, bool ascending, const QLocale& loc
                          }
                          return false;
                      });
-    for (int r = 1; r < list.rowCount(); ++r) {
-        list.setRow(r, entries[size_t(r - 1)].cells);
+    // The rows move as they are; their cells are not copied.
+    QList<int> order;
+    order.reserve(list.rowCount());
+    order.append(0);
+    for (const SortEntry& entry : entries) {
+        order.append(entry.row);
     }
+    list.reorderRows(order);
 }
 
 bool nextSortAscending(int lastColumn, bool lastAscending, int clickedColumn)

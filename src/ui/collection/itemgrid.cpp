@@ -203,7 +203,8 @@ int ItemGrid::findRowStartingWith(const QString& text, int modelRow) const
             continue;
         }
         // Blanks before the text do not count: " ROCO" is found by "ro".
-        QStringView cell = list.cell(ItemListModel::listRow(row), column);
+        const QString cellText = list.cell(ItemListModel::listRow(row), column);
+        QStringView cell = cellText;
         while (!cell.isEmpty() && cell.front().isSpace()) {
             cell = cell.mid(1);
         }
