@@ -118,17 +118,17 @@ Status LoadListFile(ItemList& list, const QString& path, ListFileDamage* damage)
 namespace {
 
 // Appends a row whose cells the file line cannot carry as they are: a TAB,
-// CR or LF is written as a blank, a character the code page lacks as "?".
+// CR, LF or NUL is written as a blank, a character the code page lacks as "?".
 void appendLossyLine(QByteArray& out, const QStringList& cells)
 {
     for (const QString& text : cells) {
         const qsizetype start = out.size();
         appendWindows1252(out, text);
         // The format has no escape for these: a TAB, CR or LF inside a cell
-        // would break the rows.
+        // would break the rows, a NUL would end the file for every reader.
         for (qsizetype i = start; i < out.size(); ++i) {
             char& c = out[i];
-            if (c == '\t' || c == '\r' || c == '\n') {
+            if (c == '\t' || c == '\r' || c == '\n' || c == '\0') {
                 c = ' ';
             }
         }

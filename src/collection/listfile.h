@@ -38,8 +38,8 @@ ListFileDamage readListFileContent(ItemList& list, const QByteArray& content);
 constexpr int kMaxListFields = 256;
 
 // Writes the whole list to its file atomically: every cell followed by a TAB,
-// every line ended by CR LF, Windows-1252. A TAB, CR or LF inside a cell is
-// written as a blank. A write-blocked list is not written.
+// every line ended by CR LF, Windows-1252. A TAB, CR, LF or NUL inside a cell
+// is written as a blank. A write-blocked list is not written.
 Status SaveListFile(const ItemList& list, const QString& path);
 
 // The bytes SaveListFile writes; lossless, when given, is cleared when reading

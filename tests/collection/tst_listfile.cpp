@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "support/testfiles.h"
 
 using namespace vm;
@@ -21,6 +23,15 @@ QByteArray vehicleHeaderLine()
         line += h.toLatin1() + '\t';
     }
     return line + "\r\n";
+}
+
+QByteArray encodeForTest(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes += c == u'\u00e4' ? '\xe4' : char(c.unicode());
+    }
+    return bytes;
 }
 
 } // namespace
@@ -41,6 +52,9 @@ private Q_SLOTS:
     void readingAgainGivesTheFile();
     void writingAgainGivesTheCells_data();
     void writingAgainGivesTheCells();
+    void cellEditsOnARowReadFromTheFile_data();
+    void cellEditsOnARowReadFromTheFile();
+    void readingAnotherFileKeepsTheRowsItMisses();
     void unreadableFileBlocksWrites();
     void damagedFileBlocksWrites_data();
     void damagedFileBlocksWrites();
@@ -257,7 +271,7 @@ void TestListFile::readingAgainGivesTheFile_data()
         {"TAB written", Between::TabWritten, 1, 2, u"vorne hinten"},
         {"no code page char", Between::NoCodePageChar, 1, 2, u"Lok ? 1"},
         {"surrogate", Between::SurrogateWritten, 1, 2, u"Lok ? 1"},
-        {"NUL", Between::NulWritten, 1, 2, u"Lok "},
+        {"NUL", Between::NulWritten, 1, 2, u"Lok  1"},
     };
     for (const auto& c : cases) {
         for (const bool readFirst : {false, true}) {
@@ -422,6 +436,126 @@ void TestListFile::writingAgainGivesTheCells()
         }
     }
     QCOMPARE(readBytes(path), listFileContent(fresh));
+}
+
+void TestListFile::cellEditsOnARowReadFromTheFile_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("texts"); // set in turn; the last one stays
+    QTest::addColumn<bool>("lossless");
+
+    const QString attach = QStringLiteral("\"DESC-1.txt\";\"Seite links.jpg\";\"\"");
+    QTest::newRow("longer") << 2 << QStringList{QStringLiteral("Baureihe 103 mit Stromabnehmer")}
+                            << true;
+    QTest::newRow("shorter") << 2 << QStringList{QStringLiteral("E")} << true;
+    QTest::newRow("emptied") << 2 << QStringList{QString()} << true;
+    QTest::newRow("first cell") << 0 << QStringList{QStringLiteral("12")} << true;
+    QTest::newRow("last cell") << 24 << QStringList{QStringLiteral("mfx")} << true;
+    QTest::newRow("quotes") << 17 << QStringList{attach} << true;
+    QTest::newRow("umlauts and euro")
+        << 6 << QStringList{QStringLiteral("Kessling & Söhne €")} << true;
+    QTest::newRow("question mark") << 2 << QStringList{QStringLiteral("?")} << true;
+    QTest::newRow("beyond the code page")
+        << 2 << QStringList{QStringLiteral("Lok \u0141\u00f3d\u017a")} << false;
+    QTest::newRow("beyond the code page, then back")
+        << 2 << QStringList{QStringLiteral("\u0141"), QStringLiteral("Lodz")} << true;
+    QTest::newRow("TAB, then back")
+        << 3 << QStringList{QStringLiteral("D\tB"), QStringLiteral("DB")} << true;
+    QTest::newRow("NUL") << 3 << QStringList{QStringLiteral("D") + QChar(0) + u'B'} << false;
+}
+
+// A cell of a row that was read from the file changes alone: the other cells
+// keep their text, and the row is written as it now reads.
+void TestListFile::cellEditsOnARowReadFromTheFile()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, lossless);
+
+    QByteArray content = vehicleHeaderLine();
+    QStringList before;
+    for (int c = 0; c < kVehicleColumnCount; ++c) {
+        before << QStringLiteral("Z%1 \u00e4").arg(c);
+    }
+    for (int r = 1; r <= 3; ++r) {
+        for (const QString& text : before) {
+            content += encodeForTest(QString(text).replace(u'Z', QString::number(r))) + '\t';
+        }
+        content += "\r\n";
+    }
+    const QString path = m_dir.filePath(QStringLiteral("edit.csv"));
+    writeBytes(path, content);
+    ItemList list = ItemList::empty(Layout::Vehicle);
+    QVERIFY(LoadListFile(list, path).ok());
+    const QStringList row1 = list.row(1);
+    const QStringList row3 = list.row(3);
+
+    for (const QString& text : texts) {
+        list.setCell(2, column, text);
+    }
+    QStringList expected = list.row(1);
+    expected.replace(0, row1.value(0)); // only row 2 changed
+    QCOMPARE(list.row(1), row1);
+    QCOMPARE(list.row(3), row3);
+    QStringList row2 = before;
+    for (QString& text : row2) {
+        text.replace(u'Z', u'2');
+    }
+    row2[column] = texts.last();
+    QCOMPARE(list.row(2), row2);
+    QCOMPARE(list.cell(2, column), texts.last());
+    QCOMPARE(list.cellIsEmpty(2, column), texts.last().isEmpty());
+
+    bool written = true;
+    listFileContent(list, &written);
+    QCOMPARE(written, lossless);
+    QVERIFY(SaveListFile(list, path).ok());
+    ItemList back = ItemList::empty(Layout::Vehicle);
+    QVERIFY(LoadListFile(back, path).ok());
+    QCOMPARE(back.row(1), row1);
+    QCOMPARE(back.row(3), row3);
+    if (lossless) {
+        QCOMPARE(back.row(2), row2);
+        QCOMPARE(readBytes(path), listFileContent(back));
+    }
+}
+
+// Rows a shorter file does not reach keep what an earlier file gave them,
+// also once nothing else holds that file's bytes; a copy of the list keeps
+// its own cells whatever the list reads later.
+void TestListFile::readingAnotherFileKeepsTheRowsItMisses()
+{
+    const QString longPath = m_dir.filePath(QStringLiteral("long.csv"));
+    const QString shortPath = m_dir.filePath(QStringLiteral("short.csv"));
+    QByteArray longContent = vehicleHeaderLine();
+    for (int r = 1; r <= 4; ++r) {
+        longContent += QByteArray::number(r) + "\tLang " + QByteArray::number(r) +
+                       QByteArray(24, '\t') + "\r\n";
+    }
+    writeBytes(longPath, longContent);
+    writeBytes(shortPath, vehicleHeaderLine() + "9\tKurz\t\r\n");
+
+    auto list = std::make_unique<ItemList>(ItemList::empty(Layout::Vehicle));
+    QVERIFY(LoadListFile(*list, longPath).ok());
+    {
+        const ItemList copy = *list;
+        QVERIFY(LoadListFile(*list, shortPath).ok());
+        QCOMPARE(copy.cell(1, 1), QStringLiteral("Lang 1"));
+        QCOMPARE(copy.cell(4, 1), QStringLiteral("Lang 4"));
+    }
+    // The long file's bytes are gone with the copy; overwrite the memory they
+    // had before reading the rows.
+    QByteArray noise(longContent.size(), 'x');
+    QCOMPARE(list->rowCount(), 5);
+    QCOMPARE(list->row(1), QStringList({QStringLiteral("9"), QStringLiteral("Kurz")}) +
+                               QList<QString>(kVehicleColumnCount - 2));
+    for (int r = 2; r <= 4; ++r) {
+        QCOMPARE(list->cell(r, 1), QStringLiteral("Lang %1").arg(r));
+    }
+    const ItemList kept = *list;
+    list.reset();
+    QCOMPARE(kept.cell(4, 0), QStringLiteral("4"));
+    QCOMPARE(listFileContent(kept).count("\r\n"), 5);
 }
 
 void TestListFile::unreadableFileBlocksWrites()
