@@ -169,48 +169,74 @@ ItemList makeSampleVehicleList(int records)
     list.setRowCount(records + 1);
     Dice dice(20240101);
     for (int r = 1; r <= records; ++r) {
-        list.setCell(r, colNumber, FormatRecordNumber(r));
-        list.setCell(r, colKind, text(dice.pick(kKinds)));
-        list.setCell(r, colSeries, text(dice.pick(kSeries)));
-        list.setCell(r, colRailway, text(dice.pick(kRailways)));
-        list.setCell(r, colEpoch, text(dice.pick(kEpochs)));
-        list.setCell(r, colScale, text(dice.pick(kScales)));
-        list.setCell(r, colProducer, text(dice.pick(kProducers)));
+        // A row is set in one piece, as the program stores a record.
+        QStringList cells(kVehicleColumnCount);
+        cells[colNumber] = FormatRecordNumber(r);
+        cells[colKind] = text(dice.pick(kKinds));
+        cells[colSeries] = text(dice.pick(kSeries));
+        cells[colRailway] = text(dice.pick(kRailways));
+        cells[colEpoch] = text(dice.pick(kEpochs));
+        cells[colScale] = text(dice.pick(kScales));
+        cells[colProducer] = text(dice.pick(kProducers));
         if (dice.chance(90)) {
             QString article = QString::number(10000 + dice.below(90000));
             if (dice.chance(15)) {
                 article += u".1";
             }
-            list.setCell(r, colArticle, article);
+            cells[colArticle] = article;
         }
-        list.setCell(r, colDrive, text(dice.pick(kDrives)));
+        cells[colDrive] = text(dice.pick(kDrives));
         if (dice.chance(60)) {
-            list.setCell(r, colAddress, QString::number(1 + dice.below(255)));
+            cells[colAddress] = QString::number(1 + dice.below(255));
         }
-        list.setCell(r, colLight, dice.chance(70) ? QStringLiteral("ja") : QStringLiteral("nein"));
+        cells[colLight] = dice.chance(70) ? QStringLiteral("ja") : QStringLiteral("nein");
         for (int f = colF1; f <= colF4; ++f) {
             if (dice.chance(40)) {
-                list.setCell(r, f, text(dice.pick(kFunctions)));
+                cells[f] = text(dice.pick(kFunctions));
             }
         }
-        list.setCell(r, colCondition, text(dice.pick(kConditions)));
-        list.setCell(r, colBox, dice.chance(80) ? QStringLiteral("ja") : QStringLiteral("nein"));
+        cells[colCondition] = text(dice.pick(kConditions));
+        cells[colBox] = dice.chance(80) ? QStringLiteral("ja") : QStringLiteral("nein");
         if (dice.chance(85)) {
-            list.setCell(r, colAttach, attachCell(dice, r));
+            cells[colAttach] = attachCell(dice, r);
         }
         const int price = 1500 + dice.below(40000);
-        list.setCell(r, colPrice, germanAmount(price - price % 5));
+        cells[colPrice] = germanAmount(price - price % 5);
         const QDate bought = QDate(1995, 1, 1).addDays(dice.below(30 * 365));
-        list.setCell(r, colDate, bought.toString(QStringLiteral("dd.MM.yyyy")));
+        cells[colDate] = bought.toString(QStringLiteral("dd.MM.yyyy"));
         if (dice.chance(70)) {
-            list.setCell(r, colBuilt, QString::number(1970 + dice.below(55)));
+            cells[colBuilt] = QString::number(1970 + dice.below(55));
         }
         if (dice.chance(50)) {
-            list.setCell(r, colCatalogue, germanAmount(2000 + dice.below(50000)));
+            cells[colCatalogue] = germanAmount(2000 + dice.below(50000));
         }
-        list.setCell(r, colLength, germanAmount(900 + dice.below(2000) * 10));
-        list.setCell(r, colQuantity, dice.chance(95) ? QStringLiteral("1") : QStringLiteral("2"));
-        list.setCell(r, colDigital, text(dice.pick(kDigitalFormats)));
+        cells[colLength] = germanAmount(900 + dice.below(2000) * 10);
+        cells[colQuantity] = dice.chance(95) ? QStringLiteral("1") : QStringLiteral("2");
+        cells[colDigital] = text(dice.pick(kDigitalFormats));
+        list.setRow(r, cells);
+    }
+    return list;
+}
+
+ItemList makeSampleAccessoryList(int records)
+{
+    // The vehicle column of each accessory column, "Bezeichnung" taking
+    // "Baureihe".
+    const std::array<int, kAccessoryColumnCount> fromVehicle = {
+        colNumber,   colKind,      colSeries,    colRailway, colEpoch,    colScale,
+        colProducer, colArticle,   colCondition, colBox,     colPrice,    colDate,
+        colBuilt,    colCatalogue, colLength,    colAttach,  colQuantity,
+    };
+    const ItemList vehicles = makeSampleVehicleList(records);
+    ItemList list = ItemList::empty(Layout::Accessory);
+    list.setRowCount(records + 1);
+    for (int r = 1; r <= records; ++r) {
+        QStringList cells;
+        cells.reserve(kAccessoryColumnCount);
+        for (const int c : fromVehicle) {
+            cells.append(vehicles.cell(r, c));
+        }
+        list.setRow(r, cells);
     }
     return list;
 }

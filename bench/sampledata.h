@@ -11,4 +11,8 @@ namespace vm::bench {
 // list on every run.
 ItemList makeSampleVehicleList(int records);
 
+// An accessory list made from the same records: the vehicle cells that the
+// accessory layout has too, under its headers.
+ItemList makeSampleAccessoryList(int records);
+
 } // namespace vm::bench

@@ -1,7 +1,9 @@
 // Times reading and writing a vehicle list file of 10,000 records, storing one
 // record in it, the list totals and the thumbnails of a record's photographs,
 // each against the plain work on the same bytes, cells or files, and prints
-// each operation's time divided by that of its baseline.
+// each operation's time divided by that of its baseline. Also reads a list of
+// 100,000 records, to show that reading grows with the file, and counts the
+// bytes allocated while a list is read, against the bytes of its file.
 
 #include "sampledata.h"
 
@@ -31,8 +33,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,9 +45,51 @@
 #include <unistd.h>
 #include <vector>
 
+// Every allocation of the program, Qt's containers included, goes through
+// malloc: counting there sees all of it. Only what is asked for is counted;
+// realloc counts what it adds.
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<std::size_t> g_allocatedBytes{0};
+
+void countAllocation(std::size_t bytes)
+{
+    if (g_countAllocations.load(std::memory_order_relaxed)) {
+        g_allocatedBytes.fetch_add(bytes, std::memory_order_relaxed);
+    }
+}
+} // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+
+void* malloc(std::size_t size)
+{
+    countAllocation(size);
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size)
+{
+    countAllocation(count * size);
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, std::size_t size)
+{
+    const std::size_t before = block ? malloc_usable_size(block) : 0;
+    countAllocation(size > before ? size - before : 0);
+    return __libc_realloc(block, size);
+}
+}
+
 namespace {
 
 constexpr int kRecords = 10000;
+// The large list: ten times as many records.
+constexpr int kLargeRecords = 100000;
 // The record BM_Store stores: one in the middle of the list, so that finding
 // its row by number passes half of the rows.
 constexpr int kStoredRow = kRecords / 2;
@@ -57,11 +104,12 @@ const QSize kThumbnailBox(160, 120);
 
 // What every benchmark works on; set up once before the benchmarks run.
 struct Fixture {
-    QString listPath;     // the generated list file
-    QString savePath;     // target of BM_Save
-    QString baselinePath; // target of BM_SaveBaseline
-    vm::ItemList loaded;  // the list as read from listPath
-    QByteArray content;   // listFileContent(loaded)
+    QString listPath;      // the generated list file
+    QString largeListPath; // the same made with kLargeRecords
+    QString savePath;      // target of BM_Save
+    QString baselinePath;  // target of BM_SaveBaseline
+    vm::ItemList loaded;   // the list as read from listPath
+    QByteArray content;    // listFileContent(loaded)
 
     // BM_Store: a program folder with the list as its locomotive list in
     // DATA, read as the program reads it at start-up.
@@ -83,18 +131,37 @@ struct Fixture {
 
 Fixture* g_fixture = nullptr;
 
-void BM_Load(benchmark::State& state)
+// Reads a list file as the program does at start-up.
+vm::Status loadList(const QString& path, vm::ItemList& list)
+{
+    const vm::Status status = vm::LoadListFile(list, path);
+    if (status) {
+        vm::ApplyColumnLayout(list);
+    }
+    return status;
+}
+
+void loadRepeatedly(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
         vm::ItemList list = vm::ItemList::empty(vm::Layout::Vehicle);
-        const vm::Status status = vm::LoadListFile(list, g_fixture->listPath);
-        if (!status) {
+        if (const vm::Status status = loadList(path, list); !status) {
             state.SkipWithError(status.message().toStdString().c_str());
             break;
         }
-        vm::ApplyColumnLayout(list);
         benchmark::DoNotOptimize(list);
     }
+}
+
+void BM_Load(benchmark::State& state)
+{
+    loadRepeatedly(state, g_fixture->listPath);
+}
+
+// The same reading of a list ten times as long.
+void BM_Load100k(benchmark::State& state)
+{
+    loadRepeatedly(state, g_fixture->largeListPath);
 }
 
 // Reading the file and cutting it into lines and fields, each field kept as
@@ -322,6 +389,7 @@ void BM_ThumbnailsBaseline(benchmark::State& state)
 }
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond);
@@ -552,10 +620,84 @@ bool preparePictures(Fixture& fixture, const QTemporaryDir& dir)
     return true;
 }
 
+// Writes the list of kLargeRecords records and checks that it reads back.
+bool prepareLarge(Fixture& fixture, const QTemporaryDir& dir)
+{
+    fixture.largeListPath = dir.filePath(QStringLiteral("LOKS100K.TXT"));
+    const vm::ItemList generated = vm::bench::makeSampleVehicleList(kLargeRecords);
+    if (const vm::Status status = vm::SaveListFile(generated, fixture.largeListPath); !status) {
+        std::fprintf(stderr, "%s\n", qPrintable(status.message()));
+        return false;
+    }
+    vm::ItemList loaded = vm::ItemList::empty(vm::Layout::Vehicle);
+    if (const vm::Status status = loadList(fixture.largeListPath, loaded); !status) {
+        std::fprintf(stderr, "%s\n", qPrintable(status.message()));
+        return false;
+    }
+    if (loaded.rowCount() != generated.rowCount() ||
+        loaded.row(kLargeRecords) != generated.row(kLargeRecords)) {
+        std::fprintf(stderr, "large list read back differs from the list written\n");
+        return false;
+    }
+    std::printf("large list file: %d records, %lld bytes\n", kLargeRecords,
+                static_cast<long long>(QFileInfo(fixture.largeListPath).size()));
+    return true;
+}
+
+// The bytes allocated while the list file at path is read into an empty
+// list, divided by the bytes of the file; -1 when it cannot be read.
+double allocatedWhileLoading(const QString& path)
+{
+    vm::ItemList list = vm::ItemList::empty(vm::Layout::Vehicle);
+    g_allocatedBytes = 0;
+    g_countAllocations = true;
+    const vm::Status status = loadList(path, list);
+    g_countAllocations = false;
+    const std::size_t allocated = g_allocatedBytes;
+    const qint64 fileBytes = QFileInfo(path).size();
+    if (!status || fileBytes <= 0) {
+        std::fprintf(stderr, "list file cannot be read for counting its allocations\n");
+        return -1;
+    }
+    std::printf("memory: %zu bytes allocated while reading %lld bytes\n", allocated,
+                static_cast<long long>(fileBytes));
+    return double(allocated) / double(fileBytes);
+}
+
 } // namespace
+
+// Writes the five lists of a program folder, each with records records, into
+// its data folder: the collection the start-up of the program is measured
+// with.
+int writeSampleCollection(const QString& programFolder, int records)
+{
+    const vm::ProgramPaths paths =
+        vm::ProgramPaths::fromExecutable(QDir(programFolder).filePath(QStringLiteral("VM.EXE")));
+    vm::Collection collection(paths);
+    collection.createDataFolder();
+    const vm::ItemList vehicles = vm::bench::makeSampleVehicleList(records);
+    const vm::ItemList accessories = vm::bench::makeSampleAccessoryList(records);
+    for (const vm::ListIndex index :
+         {vm::ListLok, vm::ListWag, vm::ListSupplies, vm::ListWanted, vm::ListSales}) {
+        const vm::ItemList& list = index == vm::ListSupplies ? accessories : vehicles;
+        const QString path = collection.listFilePath(index);
+        if (const vm::Status status = vm::SaveListFile(list, path); !status) {
+            std::fprintf(stderr, "%s\n", qPrintable(status.message()));
+            return 1;
+        }
+        std::printf("%s: %d records, %lld bytes\n", qPrintable(path), records,
+                    static_cast<long long>(QFileInfo(path).size()));
+    }
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
+    // velmarotte-bench --write-collection FOLDER RECORDS writes sample lists
+    // instead of running the benchmarks.
+    if (argc == 4 && std::strcmp(argv[1], "--write-collection") == 0) {
+        return writeSampleCollection(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -567,10 +709,15 @@ int main(int argc, char** argv)
         return 1;
     }
     Fixture fixture;
-    if (!prepare(fixture, dir) || !prepareStore(fixture, dir) || !preparePictures(fixture, dir)) {
+    if (!prepare(fixture, dir) || !prepareLarge(fixture, dir) || !prepareStore(fixture, dir) ||
+        !preparePictures(fixture, dir)) {
         return 1;
     }
     g_fixture = &fixture;
+    const double memoryRatio = allocatedWhileLoading(fixture.listPath);
+    if (memoryRatio < 0) {
+        return 1;
+    }
     std::fflush(stdout);
 
     // Colours only on a terminal, so that logs stay plain text.
@@ -583,9 +730,20 @@ int main(int argc, char** argv)
 
     std::fflush(stdout);
     printRatio(reporter, "load", "BM_Load", "BM_LoadBaseline");
-    printRatio(reporter, "save", "BM_Save", "BM_SaveBaseline");
-    // What the list writer adds on top of the atomic replace.
-    printRatio(reporter, "save-over-atomic", "BM_Save", "BM_SaveAtomicOnly");
+    // Against the same bytes written atomically with sync, as every list is.
+    printRatio(reporter, "save", "BM_Save", "BM_SaveAtomicOnly");
+    // And against a plain write without the atomic replace.
+    printRatio(reporter, "save-over-plain", "BM_Save", "BM_SaveBaseline");
+    {
+        // Linear growth gives 1: the large list takes ten times as long.
+        const std::optional<double> large = reporter.secondsPerIteration("BM_Load100k");
+        const std::optional<double> small = reporter.secondsPerIteration("BM_Load");
+        if (large && small && *small > 0) {
+            std::printf("ratio load100k %.2f\n",
+                        *large / (*small * double(kLargeRecords) / double(kRecords)));
+        }
+    }
+    std::printf("ratio memory %.2f\n", memoryRatio);
     printRatio(reporter, "store", "BM_Store", "BM_StoreBaseline");
     printRatio(reporter, "totals", "BM_Totals", "BM_TotalsBaseline");
     printRatio(reporter, "thumbnails", "BM_Thumbnails", "BM_ThumbnailsBaseline");
