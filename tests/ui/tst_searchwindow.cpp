@@ -403,6 +403,9 @@ void TestSearchWindow::pictureCommandTriesTheTemplatesInOrder()
     findPicture->trigger();
     QVERIFY(prompts.asked().isEmpty());
     QCOMPARE(e->pictures.size(), 1);
+    // Named after the article, not after the download file.
+    QVERIFY2(e->pictures.first().startsWith(QStringLiteral("4711")),
+             qPrintable(e->pictures.first()));
     QCOMPARE(folder.server.requests(QStringLiteral("/gross/4711.jpg")).size(), 1);
     QCOMPARE(folder.server.requests(QStringLiteral("/mittel/4711.jpg")).size(), 1);
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 namespace vm {
 
@@ -37,6 +38,31 @@ void setTextIfChanged(QLineEdit* edit, const QString& text)
     if (edit->text() != text) {
         edit->setText(text);
     }
+}
+
+// Adds a downloaded picture to the data folder under a name after the
+// article, not after the download file: a copy named by the article number
+// (letters, digits, "-", "_" and "." only) with the download's extension.
+AddPictureResult addDownloadedPicture(const QString& dataFolder, const QString& download,
+                                      const QString& articleNumber)
+{
+    QString base;
+    for (const QChar c : articleNumber.trimmed()) {
+        base.append(c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' ? c : u'_');
+    }
+    while (base.startsWith(u'.')) {
+        base.remove(0, 1);
+    }
+    const QString suffix = QFileInfo(download).suffix();
+    QTemporaryDir folder;
+    if (base.isEmpty() || suffix.isEmpty() || !folder.isValid()) {
+        return AddPictureFile(dataFolder, download);
+    }
+    const QString named = folder.filePath(base.left(64) + u'.' + suffix);
+    if (!QFile::copy(download, named)) {
+        return AddPictureFile(dataFolder, download);
+    }
+    return AddPictureFile(dataFolder, named);
 }
 
 } // namespace
@@ -161,7 +187,7 @@ void TFrmMain::ActFindImageWebExecute()
         return;
     }
     // The temporary download file stays; it is removed when the program ends.
-    acceptAddedPicture(AddPictureFile(m_paths.dataFolder(), file));
+    acceptAddedPicture(addDownloadedPicture(m_paths.dataFolder(), file, e->EdtBestNr->text()));
 }
 
 } // namespace vm
