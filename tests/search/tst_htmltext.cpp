@@ -48,6 +48,14 @@ void TestHtmlText::htmlToText_data()
     QTest::newRow("one pass only") << u"&amp;lt; &amp;amp;"_s << u"&lt; &amp;"_s;
     QTest::newRow("decoded tag stays") << u"&lt;b&gt;fett&lt;/b&gt;"_s << u"<b>fett</b>"_s;
     QTest::newRow("tags go before references: split reference") << u"&am<b>p;"_s << u"&"_s;
+    QTest::newRow("split late in the name or too long before the tag")
+        << u"&eacut<i>e; &abcdef<b>; &abcdefg<b>; &a<b>b<i>c<u>d<s>e<q>fg;"_s
+        << u"é &abcdef; &abcdefg; &abcdefg;"_s;
+    QTest::newRow("references and tags across runs of eight")
+        << u"Spur H0&auml;Lok <b>&amp;</b> Wagen&gt;1234567&lt"_s
+        << u"Spur H0äLok & Wagen>1234567&lt"_s;
+    QTest::newRow("name with characters beyond ASCII")
+        << u"&\u00e1mp; &\u00ect; &\u00f3zlig;"_s << u"&\u00e1mp; &\u00ect; &\u00f3zlig;"_s;
     QTest::newRow("euro and numeric pass unchanged")
         << u"5 &euro; = 5 &#8364; &#x20AC; &mdash;"_s << u"5 &euro; = 5 &#8364; &#x20AC; &mdash;"_s;
     QTest::newRow("ampersand with blank and no ;") << u"Tom & Jerry"_s << u"Tom & Jerry"_s;
@@ -134,6 +142,10 @@ void TestHtmlText::entityChar_data()
     QTest::newRow("one letter") << u"l"_s << 0;
     QTest::newRow("seven letters") << u"eacutes"_s << 0;
     QTest::newRow("known name plus blank") << u"amp "_s << 0;
+    // Only the low seven bits of these characters match a known name.
+    QTest::newRow("a with acute, then mp") << u"\u00e1mp"_s << 0;
+    QTest::newRow("o with acute, then zlig") << u"\u00f3zlig"_s << 0;
+    QTest::newRow("NUL before a name") << QString(QChar(0)) + u"lt"_s << 0;
 }
 
 void TestHtmlText::entityChar()
