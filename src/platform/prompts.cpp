@@ -93,6 +93,29 @@ Prompts::Answer Prompts::questionWithCancel(QWidget* parent, const QString& text
     return box.clickedButton() == no ? Answer::No : Answer::Cancel;
 }
 
+Prompts::OverwriteAnswer Prompts::askOverwrite(QWidget* parent, const QString& text,
+                                               const QString& caption)
+{
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Bestätigen") : caption);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* all = box.addButton(QStringLiteral("Ja, &alle"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) {
+        return OverwriteAnswer::Yes;
+    }
+    if (box.clickedButton() == all) {
+        return OverwriteAnswer::YesToAll;
+    }
+    return box.clickedButton() == no ? OverwriteAnswer::No : OverwriteAnswer::Cancel;
+}
+
 QString Prompts::openFileName(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter)
 {
@@ -133,6 +156,13 @@ Prompts::Answer ScriptedPrompts::questionWithCancel(QWidget*, const QString& tex
         return m_threeWay.takeFirst();
     }
     return !m_answers.isEmpty() && m_answers.takeFirst() ? Answer::Yes : Answer::No;
+}
+
+Prompts::OverwriteAnswer ScriptedPrompts::askOverwrite(QWidget*, const QString& text,
+                                                       const QString& caption)
+{
+    m_asked.append({PromptKind::Question, text, caption});
+    return m_overwrite.isEmpty() ? OverwriteAnswer::No : m_overwrite.takeFirst();
 }
 
 QStringList ScriptedPrompts::texts(PromptKind kind) const

@@ -52,6 +52,12 @@ public:
                                       const QString& caption = QString(),
                                       QuestionIcon icon = QuestionIcon::Question);
 
+    enum class OverwriteAnswer { Yes, YesToAll, No, Cancel };
+    // Whether an existing file is to be replaced: "Ja", "Ja, alle", "Nein"
+    // and "Abbrechen"; Escape cancels.
+    virtual OverwriteAnswer askOverwrite(QWidget* parent, const QString& text,
+                                         const QString& caption);
+
     // The warning sound for input that was refused.
     virtual void beep();
 
@@ -90,6 +96,8 @@ public:
     // Answers the next question with three buttons; without one, the next
     // plain answer is taken (true "Ja", false "Nein"), and "Nein" without any.
     void answerNextWith(Answer answer) { m_threeWay.append(answer); }
+    // Answers the next overwrite question; without one it answers "Nein".
+    void answerNextOverwrite(OverwriteAnswer answer) { m_overwrite.append(answer); }
     void answerNextFiles(const QStringList& files) { m_files.append(files); }
     // An invalid colour cancels the dialog.
     void answerNextColor(const QColor& color) { m_colors.append(color); }
@@ -111,6 +119,7 @@ public:
     QColor color(QWidget*, const QColor& initial, const QString& title) override;
     Answer questionWithCancel(QWidget*, const QString& text, const QString& caption,
                               QuestionIcon) override;
+    OverwriteAnswer askOverwrite(QWidget*, const QString& text, const QString& caption) override;
 
 protected:
     bool show(QWidget* parent, PromptKind kind, const QString& text, const QString& caption,
@@ -122,6 +131,7 @@ private:
     QList<Asked> m_asked;
     QList<bool> m_answers;
     QList<Answer> m_threeWay;
+    QList<OverwriteAnswer> m_overwrite;
     QList<QStringList> m_files;
     QList<QColor> m_colors;
     int m_beeps = 0;

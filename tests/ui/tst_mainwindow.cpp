@@ -3,6 +3,7 @@
 #include "reference/formstore.h"
 #include "reference/referencetables.h"
 #include "reference/vocabularies.h"
+#include "ui/backup/backupwindow.h"
 #include "ui/collection/itemgrid.h"
 #include "ui/collection/recordeditor.h"
 #include "ui/main/appwindows.h"

@@ -1,6 +1,7 @@
 #include "ui/main/appwindows.h"
 
 #include "platform/helpviewer.h"
+#include "ui/backup/backupwindow.h"
 #include "ui/main/helprouter.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/resources.h"

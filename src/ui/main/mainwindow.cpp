@@ -238,11 +238,7 @@ void TFrmMain::createActions()
     connect(ActSettings, &QAction::triggered, this, &TFrmMain::ActSettingsExecute);
     connect(ActSearchCSV, &QAction::triggered, this, &TFrmMain::ActSearchCSVExecute);
     connect(ActFindImageWeb, &QAction::triggered, this, &TFrmMain::ActFindImageWebExecute);
-    connect(ActBackup, &QAction::triggered, this, [this] {
-        if (auto* backup = findChild<QDialog*>(QStringLiteral("FrmBackup"))) {
-            backup->exec();
-        }
-    });
+    connect(ActBackup, &QAction::triggered, this, [this] { ActBackupExecute(); });
     connect(ActShowHideItemList, &QAction::triggered, this, &TFrmMain::ActShowHideItemListExecute);
 }
 

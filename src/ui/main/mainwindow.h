@@ -56,6 +56,11 @@ public:
     void ActSearchCSVExecute();
     // Adds the producer's picture of the editor's article to the record.
     void ActFindImageWebExecute();
+    // Opens the backup window; before a restore the record in the editor is
+    // offered for storing, after it everything from the data folder is read
+    // again, so no list still in memory writes over what was restored.
+    void ActBackupExecute();
+    void ReadDataAgain();
 
     Collection& collection() { return m_collection; }
     ReferenceTables& referenceTables() { return m_referenceTables; }

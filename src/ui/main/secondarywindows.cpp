@@ -179,13 +179,6 @@ void TFrmWebBrowser::display(const QString& caption, const QString& fileOrAddres
     raise();
 }
 
-TFrmBackup::TFrmBackup(QWidget* parent)
-    : SecondaryWindow("FrmBackup", QStringLiteral("Datensicherung"), parent)
-{
-    setModal(true);
-    setProperty("helpTopic", 21);
-}
-
 TFrmZugz::TFrmZugz(QWidget* parent)
     : SecondaryWindow("FrmZugz", QStringLiteral("Zugzusammenstellungen"), parent)
 {

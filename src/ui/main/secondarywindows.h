@@ -92,12 +92,6 @@ private:
     WebBrowser* m_browser = nullptr;
 };
 
-class TFrmBackup : public SecondaryWindow {
-    Q_OBJECT
-public:
-    explicit TFrmBackup(QWidget* parent);
-};
-
 class TFrmZugz : public SecondaryWindow {
     Q_OBJECT
 public:
