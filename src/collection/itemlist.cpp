@@ -374,21 +374,26 @@ void ItemList::readFileLines(const QByteArray& content, const QList<FileLine>& l
     // as the list holds them.
     const QByteArray before = m_content;
     m_content = holdsItsBytes(content) ? content : QByteArray(content.constData(), content.size());
+    const char* const data = m_content.constData();
+    // A line with a field for every column, each followed by its TAB, is the
+    // row as it stands.
+    const auto whole = [this, data](const FileLine& line) {
+        return line.fields == m_columnCount &&
+               (line.size == 0 || data[line.start + line.size - 1] == '\t');
+    };
     if (rowCount() < lines.size()) {
         m_rows.reserve(lines.size());
+        const Row empty = emptyRow();
+        for (qsizetype j = rowCount(); j < lines.size(); ++j) {
+            m_rows.append(whole(lines[j]) ? Row() : empty);
+        }
     }
-    const char* const data = m_content.constData();
+    Row* const rows = m_rows.data();
     for (int j = 0; j < lines.size(); ++j) {
         const FileLine& line = lines[j];
-        const bool whole = line.fields == m_columnCount &&
-                           (line.size == 0 || data[line.start + line.size - 1] == '\t');
-        if (j >= rowCount()) {
-            m_rows.append(whole ? Row() : emptyRow());
-        }
-        if (whole) {
-            // The line as it stands is the row: every cell followed by its TAB.
-            m_rows[j].bytes = QByteArray::fromRawData(data + line.start, line.size);
-            m_rows[j].texts.clear();
+        if (whole(line)) {
+            rows[j].bytes = QByteArray::fromRawData(data + line.start, line.size);
+            rows[j].texts.clear();
             continue;
         }
         if (line.fields == 0) {
@@ -405,7 +410,7 @@ void ItemList::readFileLines(const QByteArray& content, const QList<FileLine>& l
             cells[c] = decodeWindows1252(QByteArrayView(at, fieldEnd - at));
             at = fieldEnd + 1;
         }
-        m_rows[j] = makeRow(cells);
+        rows[j] = makeRow(cells);
     }
     // Rows the lines did not reach keep their cells, and so their bytes.
     if (before.constData() != m_content.constData()) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +33,33 @@ QString ListFileDamage::describe() const
     return lines.join(u'\n');
 }
 
+namespace {
+
+// The TABs among size bytes, eight bytes at a time.
+qsizetype countTabs(const char* bytes, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    qsizetype tabs = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        // A byte of x is 0 exactly where the byte was a TAB; its high bit
+        // in the mask is then set, and only then.
+        const quint64 x = word ^ (ones * '\t');
+        const quint64 zero = ~(((x & low7) + low7) | x | low7);
+        // One per TAB in each byte, summed into the top byte.
+        tabs += qsizetype(((zero >> 7) * ones) >> 56);
+    }
+    for (; i < size; ++i) {
+        tabs += bytes[i] == '\t';
+    }
+    return tabs;
+}
+
+} // namespace
+
 ListFileDamage readListFileContent(ItemList& list, const QByteArray& content)
 {
     ListFileDamage damage;
@@ -43,25 +71,35 @@ ListFileDamage readListFileContent(ItemList& list, const QByteArray& content)
         end = static_cast<const char*>(nul) - data;
     }
     // Lines end at CR, LF or CR LF; a last line without a line end counts.
+    // The next CR and the next LF are looked for only once passed, so that a
+    // file with only one kind of line end is not searched again per line.
     QList<ItemList::FileLine> lines;
+    const auto next = [data, end](char c, qsizetype from) {
+        const void* found = std::memchr(data + from, c, size_t(end - from));
+        return found ? static_cast<const char*>(found) - data : end;
+    };
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
     qsizetype start = 0;
     while (start < end) {
-        qsizetype stop = start;
-        int tabs = 0;
-        while (stop < end && data[stop] != '\r' && data[stop] != '\n') {
-            tabs += data[stop] == '\t';
-            ++stop;
+        if (nextCr < start) {
+            nextCr = next('\r', start);
         }
+        if (nextLf < start) {
+            nextLf = next('\n', start);
+        }
+        qsizetype stop = std::min(nextCr, nextLf);
         const qsizetype size = stop - start;
         // A TAB at the very end ends the last field without starting another;
         // an empty line has no field.
-        const int fields = tabs + (size > 0 && data[stop - 1] != '\t' ? 1 : 0);
+        const qsizetype tabs = countTabs(data + start, size);
+        const qsizetype fields = tabs + (size > 0 && data[stop - 1] != '\t' ? 1 : 0);
         if (fields > kMaxListFields) {
             if (damage.overlongLines++ == 0) {
                 damage.firstOverlongLine = int(lines.size());
             }
         }
-        lines.append(ItemList::FileLine{start, size, fields});
+        lines.append(ItemList::FileLine{start, size, int(std::min<qsizetype>(fields, INT_MAX))});
         if (stop + 1 < end && data[stop] == '\r' && data[stop + 1] == '\n') {
             ++stop;
         }
