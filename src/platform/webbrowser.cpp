@@ -14,6 +14,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 #include <functional>
 #include <memory>
@@ -89,6 +90,9 @@ WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
 {
     setPage(new QuietPage(this));
+    // PDF documents (spare-part lists) show in the engine's own viewer.
+    settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     refuseDownloads(page()->profile());
     connect(page(), &QWebEnginePage::loadingChanged, this, &WebBrowser::loadingChanged);
 }

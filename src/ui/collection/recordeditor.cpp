@@ -1,4 +1,6 @@
 #include "ui/collection/recordeditor.h"
+
+#include "platform/webbrowser.h"
 #include "ui/collection/dateedit.h"
 #include "ui/collection/descriptionedit.h"
 
@@ -26,6 +28,8 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTextEdit>
 #include <QToolButton>
@@ -342,20 +346,46 @@ QWidget* RecordEditor::buildSparePage(QWidget* parent)
     auto* bar = named(new QFrame(page), "PanelSpareParts");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 4);
-    row->addWidget(caption(QStringLiteral("Ersatzteilliste"), bar));
+    QLabel* label = caption(QStringLiteral("Ersatzteil&liste"), bar);
+    row->addWidget(label);
     EdtSpareLocal = named(new QLineEdit(bar), "EdtSpareLocal",
                           QStringLiteral("Lokal gespeicherte Ersatzteilliste"));
     EdtSpareLocal->setProperty("dialogTitle", QStringLiteral("Lokale Ersatzteilliste"));
+    EdtSpareLocal->setClearButtonEnabled(true);
+    label->setBuddy(EdtSpareLocal);
     row->addWidget(EdtSpareLocal, 1);
+    BtnSpareBrowse = named(new QToolButton(bar), "BtnSpareBrowse",
+                           QStringLiteral("Lokale Ersatzteilliste auswählen"));
+    BtnSpareBrowse->setText(QStringLiteral("…"));
+    row->addWidget(BtnSpareBrowse);
     BtnSparePartWindow = named(new QToolButton(bar), "BtnSparePartWindow",
-                               QStringLiteral("Lokale Ersatzteilliste auswählen"));
-    BtnSparePartWindow->setText(QStringLiteral("…"));
+                               QStringLiteral("Ersatzteilliste in eigenem Fenster anzeigen"));
+    BtnSparePartWindow->setText(QStringLiteral("Eigenes &Fenster"));
+    BtnSparePartWindow->setIcon(bar->style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    BtnSparePartWindow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     row->addWidget(BtnSparePartWindow);
     layout->addWidget(bar);
-    WebBrowser1 = named(new QFrame(page), "WebBrowser1");
-    WebBrowser1->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(WebBrowser1, 1);
+    // The browser is made when the page is first shown; until then, and when
+    // a document cannot be shown, a line of text stands in its place.
+    SpareView = named(new QStackedWidget(page), "PanelSpareView");
+    SpareNotice = named(new QLabel(SpareView), "LblSpareNotice");
+    SpareNotice->setAlignment(Qt::AlignCenter);
+    SpareNotice->setWordWrap(true);
+    SpareNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SpareNotice->setMargin(12);
+    SpareView->addWidget(SpareNotice);
+    layout->addWidget(SpareView, 1);
     return page;
+}
+
+WebBrowser* RecordEditor::spareBrowser()
+{
+    if (!WebBrowser1) {
+        WebBrowser1 = new WebBrowser(SpareView);
+        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+        SpareView->addWidget(WebBrowser1);
+    }
+    return WebBrowser1;
 }
 
 bool RecordEditor::isAccessoryList() const

@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QStackedWidget;
 class QTextEdit;
 class QToolButton;
 class QWidget;
@@ -20,6 +21,7 @@ namespace vm {
 
 class DateEdit;
 class DescriptionEdit;
+class WebBrowser;
 
 class AmountEdit;
 class FunctionKeyTable;
@@ -116,8 +118,14 @@ public:
 
     DescriptionEdit* REBeschr = nullptr;
     QLineEdit* EdtSpareLocal = nullptr;
+    QToolButton* BtnSpareBrowse = nullptr;
     QToolButton* BtnSparePartWindow = nullptr;
-    QFrame* WebBrowser1 = nullptr;
+    // The page's view: a line of text, or the browser once it is made.
+    QStackedWidget* SpareView = nullptr;
+    QLabel* SpareNotice = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
+    // The spare-part browser, made on the first call.
+    WebBrowser* spareBrowser();
 
     QStringList pictures; // the picture list of the record shown
 

@@ -165,6 +165,8 @@ void TFrmMain::createActions()
         {&ActFilter, "ActFilter", "&Filter", "Nach \"Art\" filtern", "filter", 18, true},
         {&ActPrintItems, "ActPrintItems", "&Drucken", "Alle Datensätze ausdrucken", "print", 3,
          true},
+        {&ActPrintPreview, "ActPrintPreview", "Druck&vorschau ...",
+         "Druckvorschau der angezeigten Liste", "print", 3, true},
         {&ActSellItem, "ActSellItem", "&Verkaufen", "", "", 13, false},
         {&ActBoughtItem, "ActBoughtItem", "&Erworben", "", "", 14, false},
         {&ActNotSaled, "ActNotSaled", "Nicht ver&kauft", "", "", 15, false},
@@ -237,6 +239,8 @@ void TFrmMain::createActions()
     });
     connect(ActSettings, &QAction::triggered, this, &TFrmMain::ActSettingsExecute);
     connect(ActSearchCSV, &QAction::triggered, this, &TFrmMain::ActSearchCSVExecute);
+    connect(ActPrintItems, &QAction::triggered, this, [this] { printShownList(false); });
+    connect(ActPrintPreview, &QAction::triggered, this, [this] { printShownList(true); });
     connect(ActFindImageWeb, &QAction::triggered, this, &TFrmMain::ActFindImageWebExecute);
     connect(ActBackup, &QAction::triggered, this, [this] { ActBackupExecute(); });
     connect(ActShowHideItemList, &QAction::triggered, this, &TFrmMain::ActShowHideItemListExecute);
@@ -384,6 +388,7 @@ void TFrmMain::showEvent(QShowEvent* event)
 
 void TFrmMain::StartTimerTimer()
 {
+    readSpareLinks();
     m_startTimer->stop();
     if (m_startupDone) {
         return;
@@ -436,6 +441,9 @@ void TFrmMain::StartTimerTimer()
         m_picturePanel->setPreviewEnabled(!m_options.noImagePreview);
     }
     showSparePage();
+    // The options are in force now; the first record's spare-part list
+    // follows them.
+    ShowSpareList();
 
     m_startupDone = true;
     Q_EMIT startupFinished();
@@ -645,6 +653,8 @@ void TFrmMain::setSettingsWindow(TFrmSettings* window)
         connect(window, &QDialog::finished, this, [this] {
             m_options = m_settingsWindow->options();
             showSparePage();
+            readSpareLinks();
+            ShowSpareList();
             m_picturePanel->setPreviewEnabled(!m_options.noImagePreview);
         });
     }

@@ -2,20 +2,25 @@
 
 #include "collection/collection.h"
 #include "collection/editsession.h"
+#include "common/inifile.h"
 #include "common/programpaths.h"
+#include "printing/printlayout.h"
 #include "reference/referencetables.h"
 #include "reference/windowstores.h"
+#include "spareparts/spareparts.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -32,6 +37,7 @@ struct AddPictureResult;
 class StatusPanels;
 class TFrmFilter;
 class TFrmSearchCSV;
+class TFrmWebBrowser;
 class TFrmSettings;
 
 // The main window: the five item lists on the left, the record editor on the
@@ -51,6 +57,14 @@ public:
     // Opens the settings dialog and puts its options and tables in force.
     void ActSettingsExecute();
     void setSearchWindow(TFrmSearchCSV* window) { m_searchWindow = window; }
+    // Prints the list shown after the printer dialog, or shows its preview.
+    void printShownList(bool preview);
+    // Stands in for the printer dialog (tests print into a file): sets up
+    // the printer and says whether to print.
+    void setPrinterChooser(std::function<bool(QPrinter&)> chooser)
+    {
+        m_printerChooser = std::move(chooser);
+    }
     // Looks the editor's article up in the producer's catalogue and on its
     // site, and takes an accepted result over into the editor.
     void ActSearchCSVExecute();
@@ -125,6 +139,7 @@ public:
     QAction* ActPrevDataSet = nullptr;
     QAction* ActFilter = nullptr;
     QAction* ActPrintItems = nullptr;
+    QAction* ActPrintPreview = nullptr;
     QAction* ActSellItem = nullptr;
     QAction* ActBoughtItem = nullptr;
     QAction* ActNotSaled = nullptr;
@@ -222,6 +237,22 @@ private:
     QList<bool> hiddenRows(int listIndex) const;
     bool canSave() const;
     void showRowInEditor(int listIndex, int row);
+    PrintLayout shownListLayout(const QString& title) const;
+    bool choosePrinter(QPrinter& printer);
+
+    // The spare-part list of the record in the editor.
+    void connectSparePage();
+    void readSpareLinks();
+    void EdtSpareLocalChange();
+    void ShowSpareList();
+    void clearSpareList();
+    bool sparePageShown() const;
+    void loadSparePage();
+    void showSpareNotice(const QString& text);
+    QString spareCaption() const;
+    void BtnSparePartWindowClick();
+    void showSpareInDisplay(TFrmWebBrowser& display);
+    void WebBrowser1NavigateComplete2();
     // Copies the search window's fields into the editor (the empty ones, or
     // all found ones with the overwrite option), attaches its picture and
     // stores a new record when the user asked for that.
@@ -247,6 +278,12 @@ private:
     TFrmFilter* m_filterWindow = nullptr;
     TFrmSettings* m_settingsWindow = nullptr;
     TFrmSearchCSV* m_searchWindow = nullptr;
+    // What the spare-part page shows, the templates of the settings file,
+    // and whether the display window was opened for a spare-part list.
+    SpareListView m_spareView;
+    IniFile m_spareLinks;
+    bool m_displayShowsSpare = false;
+    std::function<bool(QPrinter&)> m_printerChooser;
     QWidget* m_listPanel = nullptr;
     QComboBox* m_cbShortSel = nullptr;
     QAction* m_cbShortSelAction = nullptr;

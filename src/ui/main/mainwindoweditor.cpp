@@ -92,17 +92,7 @@ void TFrmMain::connectEditor()
     connect(e->CBDecoder->lineEdit(), &QLineEdit::textEdited, this, &TFrmMain::CBDecoderChange);
     connect(e->CBAdr, &QComboBox::activated, this, &TFrmMain::CBAdrChange);
     connect(e->CBAdr->lineEdit(), &QLineEdit::textEdited, this, &TFrmMain::CBAdrChange);
-    connect(e->EdtSpareLocal, &QLineEdit::textChanged, this, [this] { UpdateEditorState(); });
-    connect(e->BtnSparePartWindow, &QToolButton::clicked, this, [this] {
-        const QString current = m_editor->EdtSpareLocal->text();
-        const QString file = Prompts::instance().openFileName(
-            this, QStringLiteral("Lokale Ersatzteilliste"),
-            current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath(),
-            QStringLiteral("Ersatzteillisten (*.pdf *.htm *.html *.txt);;Alle Dateien (*)"));
-        if (!file.isEmpty()) {
-            m_editor->EdtSpareLocal->setText(QDir::toNativeSeparators(file));
-        }
-    });
+    connectSparePage();
 }
 
 bool TFrmMain::canSave() const
@@ -379,6 +369,7 @@ void TFrmMain::ShowRecord()
     LightToF0();
     e->showScaleAndEpochSymbols();
     e->showAddress(e->CBAdr->currentText());
+    ShowSpareList();
 
     // What the fields hold now is the record untouched.
     m_session.setShownControls(e->collect());
@@ -489,6 +480,7 @@ void TFrmMain::NewRecord(int listIndex)
     e->EdtSpareLocal->clear();
     e->REBeschr->clear();
     e->VLEFunction->clearValues();
+    clearSpareList();
 
     e->clearFields();
     const SettingsOptions& defaults = m_options;

@@ -124,6 +124,7 @@ void TFrmMain::createMenus()
     QMenu* file = topMenu(bar, "Datei1", QStringLiteral("&Datei"));
     menuEntry(file, "Speichern1", QStringLiteral("&Speichern"), ActSaveDataSet);
     menuEntry(file, "Drucken1", QStringLiteral("&Drucken"), ActPrintItems);
+    menuEntry(file, "Druckvorschau1", QStringLiteral("Druck&vorschau ..."), ActPrintPreview);
     separator(file, "N9");
     QAction* quit = plainEntry(file, "Beenden1", QStringLiteral("&Beenden"),
                                QStringLiteral("Programm beenden"));
@@ -328,6 +329,7 @@ void TFrmMain::ActShowImageExecute()
     if (!path || !display) {
         return;
     }
+    m_displayShowsSpare = false;
     display->display(QStringLiteral("Anzeige Bild %1").arg(number), *path);
 }
 

@@ -179,6 +179,16 @@ void TFrmWebBrowser::display(const QString& caption, const QString& fileOrAddres
     raise();
 }
 
+void TFrmWebBrowser::displayText(const QString& caption, const QString& text)
+{
+    setWindowTitle(caption);
+    browser()->setHtml(QStringLiteral("<html><body style=\"font-family: sans-serif; margin: 2em\">"
+                                      "<p>%1</p></body></html>")
+                           .arg(text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))));
+    show();
+    raise();
+}
+
 TFrmZugz::TFrmZugz(QWidget* parent)
     : SecondaryWindow("FrmZugz", QStringLiteral("Zugzusammenstellungen"), parent)
 {

@@ -87,6 +87,8 @@ public:
     // Sets the caption and shows the file or address, reloading only when it
     // differs from what the window shows; the main window is not blocked.
     void display(const QString& caption, const QString& fileOrAddress);
+    // Sets the caption and shows a line of text instead of a document.
+    void displayText(const QString& caption, const QString& text);
 
 private:
     WebBrowser* m_browser = nullptr;
