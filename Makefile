@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = win1252 commatext inifile listfile richtext htmltext catalogue searchprofile
+FUZZ_TARGETS = win1252 commatext inifile listfile richtext htmltext catalogue searchprofile updatelist
 SOAK_KILLS ?= 300
 
 .PHONY: run test deps configure build clean format fuzz soak

@@ -8,6 +8,7 @@
 #include "ui/main/secondarywindows.h"
 #include "ui/reference/settingswindow.h"
 #include "ui/search/searchwindow.h"
+#include "ui/update/aboutbox.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -49,7 +50,7 @@ AppWindows createAppWindows(const ProgramPaths& paths)
     AppWindows w;
     w.main = std::make_unique<TFrmMain>(paths);
     QWidget* owner = w.main.get();
-    w.aboutBox = new TAboutBox(owner);
+    w.aboutBox = new TAboutBox(paths, owner);
     w.searchCsv = new TFrmSearchCSV(paths, owner);
     w.settings = new TFrmSettings(paths, owner);
     w.collection = new TFrmCollection(paths, owner);

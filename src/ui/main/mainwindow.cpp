@@ -16,6 +16,7 @@
 #include "ui/main/statuspanels.h"
 #include "ui/reference/formstorebinding.h"
 #include "ui/reference/settingswindow.h"
+#include "ui/update/aboutbox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -447,6 +448,7 @@ void TFrmMain::StartTimerTimer()
 
     m_startupDone = true;
     Q_EMIT startupFinished();
+    startAutomaticUpdateCheck(findChild<TAboutBox*>(QStringLiteral("AboutBox")), m_options);
 }
 
 int TFrmMain::activeList() const

@@ -31,13 +31,6 @@ int SecondaryWindow::exec()
     return result;
 }
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : SecondaryWindow("AboutBox", QStringLiteral("Informationen"), parent)
-{
-    setModal(true);
-    setProperty("helpTopic", 20);
-}
-
 TFrmCollection::TFrmCollection(const ProgramPaths& paths, QWidget* parent)
     : SecondaryWindow("FrmCollection", QStringLiteral("Zugzusammenstellung"), parent)
     , m_formStor(

@@ -26,12 +26,6 @@ public:
     int exec() override;
 };
 
-class TAboutBox : public SecondaryWindow {
-    Q_OBJECT
-public:
-    explicit TAboutBox(QWidget* parent);
-};
-
 // The train composition window: a picture with its caption. No command shows
 // it, so its store never reads or writes its section.
 class TFrmCollection : public SecondaryWindow {
