@@ -8,6 +8,7 @@
 #include "ui/main/secondarywindows.h"
 #include "ui/reference/settingswindow.h"
 #include "ui/search/searchwindow.h"
+#include "ui/statistics/statwindow.h"
 #include "ui/update/aboutbox.h"
 
 #include <QApplication>

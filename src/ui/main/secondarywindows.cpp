@@ -135,12 +135,6 @@ void TFrmFilter::setTicked(const QString& art, bool ticked)
     }
 }
 
-TFrmStat::TFrmStat(QWidget* parent)
-    : SecondaryWindow("FrmStat", QStringLiteral("Velmarotte Statistik"), parent)
-{
-    resize(400, 300);
-}
-
 TFrmWebBrowser::TFrmWebBrowser(QWidget* parent)
     : SecondaryWindow("FrmWebBrowser", QStringLiteral("Anzeige"), parent)
 {

@@ -62,12 +62,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-class TFrmStat : public SecondaryWindow {
-    Q_OBJECT
-public:
-    explicit TFrmStat(QWidget* parent);
-};
-
 // The display window: shows a file or an address above the other windows,
 // without blocking them.
 class TFrmWebBrowser : public SecondaryWindow {
