@@ -11,7 +11,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "velmarotte-bench failed (${result}):\n${errors}")
 endif()
 foreach(line "ratio load" "ratio save" "ratio store" "ratio totals"
-        "ratio thumbnails")
+        "ratio thumbnails" "ratio memory" "ratio load100k" "ratio quickfind")
     string(FIND "${output}" "${line} " at)
     if(at EQUAL -1)
         message(FATAL_ERROR "velmarotte-bench printed no \"${line}\" line")

@@ -10,6 +10,7 @@
 #include "collection/collection.h"
 #include "collection/itemlist.h"
 #include "collection/listfile.h"
+#include "collection/quickfind.h"
 #include "collection/record.h"
 #include "collection/totals.h"
 #include "common/atomicfile.h"
@@ -388,6 +389,59 @@ void BM_ThumbnailsBaseline(benchmark::State& state)
     }
 }
 
+// Find as you type on the 100,000-record list: one keystroke once the
+// folded texts of the rows are prepared.
+struct FindFixture {
+    vm::ItemList list = vm::ItemList::empty(vm::Layout::Vehicle);
+    QList<int> columns;
+    vm::QuickFind find;
+    QStringList cells; // every searched cell of every row, for the baseline
+};
+
+FindFixture* findFixture()
+{
+    static FindFixture* fixture = [] {
+        auto* f = new FindFixture;
+        if (!loadList(g_fixture->largeListPath, f->list)) {
+            return f;
+        }
+        for (int column = 0; column < f->list.columnCount(); ++column) {
+            f->columns.append(column);
+        }
+        f->find.rowsWithout(f->list, f->columns, QStringLiteral("x"));
+        for (int r = 1; r < f->list.rowCount(); ++r) {
+            for (const int column : f->columns) {
+                f->cells.append(f->list.cell(r, column));
+            }
+        }
+        return f;
+    }();
+    return fixture;
+}
+
+void BM_QuickFind(benchmark::State& state)
+{
+    FindFixture* f = findFixture();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f->find.rowsWithout(f->list, f->columns, QStringLiteral("Märk")));
+    }
+}
+
+// The same cells looked through for the text as they stand, with no folding:
+// a plain scan.
+void BM_QuickFindBaseline(benchmark::State& state)
+{
+    FindFixture* f = findFixture();
+    const QString needle = QStringLiteral("Märk");
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString& cell : f->cells) {
+            found += cell.contains(needle) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
@@ -400,6 +454,8 @@ BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotalsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Thumbnails)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThumbnailsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickFindBaseline)->Unit(benchmark::kMillisecond);
 
 // The console table as usual, plus the mean real time per iteration of every
 // benchmark that ran without error.
@@ -747,6 +803,7 @@ int main(int argc, char** argv)
     printRatio(reporter, "store", "BM_Store", "BM_StoreBaseline");
     printRatio(reporter, "totals", "BM_Totals", "BM_TotalsBaseline");
     printRatio(reporter, "thumbnails", "BM_Thumbnails", "BM_ThumbnailsBaseline");
+    printRatio(reporter, "quickfind", "BM_QuickFind", "BM_QuickFindBaseline");
     fixture.collection.reset();
     return 0;
 }

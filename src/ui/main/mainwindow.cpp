@@ -1,4 +1,6 @@
 #include "ui/main/mainwindow.h"
+
+#include "collection/quickfind.h"
 #include "ui/images/picturepanel.h"
 
 #include "collection/itemlistmodel.h"
@@ -28,7 +30,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
@@ -273,6 +277,31 @@ QWidget* TFrmMain::buildListPanel()
     m_pgCtrlItems->setObjectName(QStringLiteral("PgCtrlITEMS"));
     m_pgCtrlItems->setTabPosition(QTabWidget::North);
     m_pgCtrlItems->setDocumentMode(true);
+    // Find as you type, beside the tabs: rows of the list shown that do not hold the text in a
+    // column in view are hidden, together with the Art filter.
+    m_findEdit = new QLineEdit(panel);
+    m_findEdit->setObjectName(QStringLiteral("EdtFind"));
+    m_findEdit->setPlaceholderText(QStringLiteral("Suchen ..."));
+    m_findEdit->setAccessibleName(QStringLiteral("Suchen"));
+    m_findEdit->setToolTip(
+        QStringLiteral("Zeigt nur Datensätze, die den Text in einer sichtbaren Spalte enthalten "
+                       "(Strg+F; Esc leert das Feld)"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->addAction(QIcon(QStringLiteral(":/icons/search.svg")), QLineEdit::LeadingPosition);
+    m_findEdit->setMinimumWidth(120);
+    m_findEdit->setMaximumWidth(260);
+    m_findEdit->installEventFilter(this);
+    connect(m_findEdit, &QLineEdit::textChanged, this, &TFrmMain::FindTextChange);
+    auto* find = new QAction(QStringLiteral("Suchen"), this);
+    find->setObjectName(QStringLiteral("ActFind"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, [this] {
+        m_findEdit->setFocus(Qt::ShortcutFocusReason);
+        m_findEdit->selectAll();
+    });
+    m_pgCtrlItems->setCornerWidget(m_findEdit, Qt::TopRightCorner);
     for (int i = 0; i < kListCount; ++i) {
         const ListInfo& info = listInfo(i);
         auto* sheet = new QWidget(m_pgCtrlItems);
@@ -467,6 +496,18 @@ void TFrmMain::PgCtrlITEMSChange(int index)
         return;
     }
     SheetShow(index);
+    // The quick search follows the list shown.
+    if (m_findList != index) {
+        const int before = m_findList;
+        m_findList = index;
+        if (before >= 0 && before < kListCount) {
+            applyHiddenRows(before);
+            ShowListTotals(before);
+        }
+        if (!m_findEdit->text().trimmed().isEmpty()) {
+            FindTextChange();
+        }
+    }
     // The pictures follow the fields of the list now shown.
     m_editor->showScaleAndEpochSymbols();
     m_editor->showAddress(m_editor->CBAdr->currentText());
@@ -547,6 +588,9 @@ void TFrmMain::ShowListTotals(int listIndex)
         text +=
             QStringLiteral("   Filter: ohne ") + m_hiddenArts[listIndex].join(QStringLiteral(", "));
     }
+    if (listIndex == m_findList && m_findEdit && !m_findEdit->text().trimmed().isEmpty()) {
+        text += QStringLiteral("   Suche: \u201E%1\u201C").arg(m_findEdit->text().trimmed());
+    }
     m_stBarItems->setPanelText(0, text);
     if (listIndex == activeList()) {
         ActFilter->setChecked(!m_hiddenArts[listIndex].isEmpty());
@@ -558,7 +602,7 @@ QList<bool> TFrmMain::hiddenRows(int listIndex) const
     ItemGrid* grid = m_grids[listIndex];
     const ItemList& list = m_collection.list(listIndex);
     QList<bool> hidden(list.rowCount(), false);
-    if (!m_hiddenArts[listIndex].isEmpty()) {
+    if (m_rowsHidden[listIndex]) {
         for (int r = 1; r < list.rowCount(); ++r) {
             hidden[r] = grid->isRowHidden(ItemListModel::modelRow(r));
         }
@@ -576,6 +620,7 @@ void TFrmMain::reloadGrid(int listIndex, int currentRow)
     const bool reloading = m_reloading;
     m_reloading = true;
     m_models[listIndex]->reload();
+    m_quickFind[listIndex].clear();
     applyHiddenRows(listIndex);
     m_grids[listIndex]->selectListRow(currentRow);
     m_reloading = reloading;
@@ -584,10 +629,26 @@ void TFrmMain::reloadGrid(int listIndex, int currentRow)
 void TFrmMain::applyHiddenRows(int listIndex)
 {
     // Hidden rows follow their content: the kinds unticked at the list's last
-    // filter run, so a sort or a new row keeps them hidden.
+    // filter run, so a sort or a new row keeps them hidden; and, on the list
+    // shown, the rows without the text of the quick search.
     const ItemList& list = m_collection.list(listIndex);
     ItemGrid* grid = m_grids[listIndex];
-    if (m_hiddenArts[listIndex].isEmpty()) {
+    QList<bool> hidden;
+    if (!m_hiddenArts[listIndex].isEmpty()) {
+        hidden = rowsHiddenByArtFilter(list, m_hiddenArts[listIndex]);
+    }
+    if (listIndex == m_findList && m_findEdit && !m_findEdit->text().trimmed().isEmpty()) {
+        const QList<bool> withoutText =
+            m_quickFind[listIndex].rowsWithout(list, findColumns(listIndex), m_findEdit->text());
+        if (hidden.isEmpty()) {
+            hidden = withoutText;
+        } else {
+            for (int r = 1; r < list.rowCount(); ++r) {
+                hidden[r] = hidden[r] || withoutText.value(r);
+            }
+        }
+    }
+    if (hidden.isEmpty()) {
         if (m_rowsHidden[listIndex]) {
             for (int r = 1; r < list.rowCount(); ++r) {
                 grid->setRowHidden(ItemListModel::modelRow(r), false);
@@ -596,11 +657,60 @@ void TFrmMain::applyHiddenRows(int listIndex)
         }
         return;
     }
-    const QList<bool> hidden = rowsHiddenByArtFilter(list, m_hiddenArts[listIndex]);
     m_rowsHidden[listIndex] = true;
     for (int r = 1; r < list.rowCount(); ++r) {
         grid->setRowHidden(ItemListModel::modelRow(r), hidden.value(r));
     }
+}
+
+QList<int> TFrmMain::findColumns(int listIndex) const
+{
+    // The "#" column and every column in view.
+    QList<int> columns{0};
+    const ItemGrid* grid = m_grids[listIndex];
+    const int count = m_collection.list(listIndex).columnCount();
+    for (int column = 1; column < count; ++column) {
+        if (!grid->isColumnHidden(ItemListModel::modelColumn(column)) &&
+            grid->listColumnWidth(column) > 0) {
+            columns.append(column);
+        }
+    }
+    return columns;
+}
+
+void TFrmMain::FindTextChange()
+{
+    const int index = activeList();
+    m_findList = index;
+    ItemGrid* grid = m_grids[index];
+    const bool reloading = m_reloading;
+    m_reloading = true;
+    applyHiddenRows(index);
+    m_reloading = reloading;
+    // The editor never goes on showing a record the search hides: the first
+    // row in view is shown instead.
+    const int row = grid->currentListRow();
+    if (row >= 1 && grid->isRowHidden(ItemListModel::modelRow(row))) {
+        const ItemList& list = m_collection.list(index);
+        for (int r = 1; r < list.rowCount(); ++r) {
+            if (!grid->isRowHidden(ItemListModel::modelRow(r))) {
+                grid->selectListRow(r);
+                break;
+            }
+        }
+    }
+    updateCommands();
+    ShowListTotals(index);
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_findEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_findEdit->text().isEmpty()) {
+        m_findEdit->clear();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFrmMain::ApplyArtFilter(int listIndex, bool readAgain)

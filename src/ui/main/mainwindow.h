@@ -2,6 +2,7 @@
 
 #include "collection/collection.h"
 #include "collection/editsession.h"
+#include "collection/quickfind.h"
 #include "common/inifile.h"
 #include "common/programpaths.h"
 #include "printing/printlayout.h"
@@ -20,6 +21,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QSplitter;
 class QTabWidget;
@@ -171,6 +173,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -237,6 +240,9 @@ private:
     QList<bool> hiddenRows(int listIndex) const;
     bool canSave() const;
     void showRowInEditor(int listIndex, int row);
+    // The quick search: hides the rows of the list shown without its text.
+    void FindTextChange();
+    QList<int> findColumns(int listIndex) const;
     PrintLayout shownListLayout(const QString& title) const;
     bool choosePrinter(QPrinter& printer);
 
@@ -278,6 +284,9 @@ private:
     TFrmFilter* m_filterWindow = nullptr;
     TFrmSettings* m_settingsWindow = nullptr;
     TFrmSearchCSV* m_searchWindow = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+    std::array<QuickFind, kListCount> m_quickFind{};
+    int m_findList = 0; // the list the quick search's text applies to
     // What the spare-part page shows, the templates of the settings file,
     // and whether the display window was opened for a spare-part list.
     SpareListView m_spareView;
