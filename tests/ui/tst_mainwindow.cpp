@@ -11,6 +11,7 @@
 #include "ui/main/secondarywindows.h"
 #include "ui/reference/settingswindow.h"
 #include "ui/search/searchwindow.h"
+#include "ui/update/aboutbox.h"
 #include "ui/statistics/statwindow.h"
 
 #include <QAction>
