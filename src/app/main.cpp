@@ -10,6 +10,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmarotte"));
+    // Desktops find the program's menu entry and icon for its windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.velmarotte.Velmarotte"));
     app.setProperty("helpFile", QStringLiteral("VELMAROTTE.HLP"));
 
     // The program folder is the folder of the executable; command-line
@@ -22,6 +24,6 @@ int main(int argc, char* argv[])
     const int exitCode = app.exec();
     // Pictures downloaded from producer sites were copied into the data
     // folder when they were attached; the downloads themselves go.
-    vm::removeDownloadFiles(paths.programFolder);
+    vm::removeDownloadFiles(paths.downloadFolder());
     return exitCode;
 }

@@ -151,7 +151,11 @@ Status planBackup(const ProgramPaths& paths, const QString& folder, bool withPro
     if (folder.isEmpty() || QDir::isRelativePath(folder)) {
         return Status::failure(QStringLiteral("Bitte ein Sicherungsverzeichnis auswählen."));
     }
-    const QString source = withProgramFiles ? paths.programFolder : paths.dataFolder();
+    // An installed program keeps its data, settings and language file in the
+    // user's folder; that folder is what a backup with program files copies.
+    const QString source = withProgramFiles
+                               ? (paths.isPortable() ? paths.programFolder : paths.userFolder)
+                               : paths.dataFolder();
     const QString destination =
         withProgramFiles ? QDir::cleanPath(folder) : QDir(QDir::cleanPath(folder)).filePath(kData);
     if (isSameOrInside(source, destination)) {
@@ -214,7 +218,8 @@ CopyJob planKeepCopy(const CopyJob& restore, const ProgramPaths& paths, const QD
         return keep;
     }
     std::sort(keep.folders.begin(), keep.folders.end());
-    const QDir program(paths.programFolder);
+    // Beside the data folder, wherever that lives.
+    const QDir program(QFileInfo(paths.dataFolder()).absolutePath());
     const QString base = restoreKeepFolderName(now);
     QString name = base;
     for (int n = 2;

@@ -1,5 +1,6 @@
 #include "platform/helpviewer.h"
 
+#include "common/programpaths.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -127,8 +128,11 @@ bool HelpViewer::showTopic(QWidget* parent, const QString& helpFile, int topic)
 {
     m_lastTopic = topic;
     m_lastHelpFile = helpFile;
+    // An installed program keeps its help in its share folder.
     const QString folder =
-        m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+        m_programFolder.isEmpty()
+            ? ProgramPaths::fromExecutable(QCoreApplication::applicationFilePath()).resourceFolder
+            : m_programFolder;
     const QString path = findHelpDocument(folder, helpFile);
     if (path.isEmpty()) {
         const QString expected = QDir(folder).filePath(helpDocumentName(helpFile));

@@ -133,6 +133,12 @@ QString Prompts::existingFolder(QWidget* parent, const QString& title, const QSt
     return QFileDialog::getExistingDirectory(parent, title, folder);
 }
 
+QString Prompts::saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                              const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+}
+
 QColor Prompts::color(QWidget* parent, const QColor& initial, const QString& title)
 {
     return QColorDialog::getColor(initial, parent, title);
@@ -196,6 +202,13 @@ QStringList ScriptedPrompts::openFileNames(QWidget*, const QString& title, const
 }
 
 QString ScriptedPrompts::existingFolder(QWidget*, const QString& title, const QString&)
+{
+    const QStringList files = nextFiles(title);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& title, const QString&,
+                                      const QString&)
 {
     const QStringList files = nextFiles(title);
     return files.isEmpty() ? QString() : files.first();

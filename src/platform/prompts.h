@@ -67,6 +67,9 @@ public:
     virtual QStringList openFileNames(QWidget* parent, const QString& title, const QString& folder,
                                       const QString& filter);
     virtual QString existingFolder(QWidget* parent, const QString& title, const QString& folder);
+    // The name of a file to write, suggested first; empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                 const QString& filter);
 
     // A colour dialog starting at initial; an invalid colour means the user
     // cancelled.
@@ -116,6 +119,7 @@ public:
     QStringList openFileNames(QWidget*, const QString& title, const QString&,
                               const QString&) override;
     QString existingFolder(QWidget*, const QString& title, const QString&) override;
+    QString saveFileName(QWidget*, const QString& title, const QString&, const QString&) override;
     QColor color(QWidget*, const QColor& initial, const QString& title) override;
     Answer questionWithCancel(QWidget*, const QString& text, const QString& caption,
                               QuestionIcon) override;

@@ -6,11 +6,13 @@
 #include "support/testfiles.h"
 #include "ui/collection/itemgrid.h"
 #include "ui/collection/recordeditor.h"
+#include "ui/export/exportdialog.h"
 #include "ui/main/appwindows.h"
 #include "ui/main/helprouter.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/secondarywindows.h"
 #include "ui/reference/settingswindow.h"
+#include "ui/statistics/statwindow.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -125,6 +127,7 @@ private Q_SLOTS:
     void boughtRecordBegunWithNew();
     void failedSaleLeavesTheRecordWhereItWas();
     void moveCommandsFollowTheTab();
+    void exportAndStatisticsFromTheMenus();
 };
 
 void TestMainShell::menusAndButtonsPointToTheActions()
@@ -320,7 +323,8 @@ void TestMainShell::restartComesBackWithTabCompactViewAndWidths()
     run.main->ActShowHideItemList->trigger();
     QVERIFY(!run.main->isCompactView());
     QVERIFY(!run.main->findChild<QAction*>(QStringLiteral("Listeausblenden"))->isChecked());
-    QVERIFY(qAbs(run.main->width() - normalWidth) <= 2);
+    QVERIFY2(qAbs(run.main->width() - normalWidth) <= 2,
+             qPrintable(QStringLiteral("%1 %2").arg(run.main->width()).arg(normalWidth)));
 }
 
 void TestMainShell::compactViewOfAMaximisedWindow()
@@ -606,6 +610,40 @@ void TestMainShell::moveCommandsFollowTheTab()
     m->ActNotSaled->trigger();
     QVERIFY(run.prompts.asked().isEmpty());
     QVERIFY(!QFile::exists(folder.data(QStringLiteral("SUPPLIES.CSV"))));
+}
+
+void TestMainShell::exportAndStatisticsFromTheMenus()
+{
+    Folder folder;
+    folder.prepare();
+    writeList(folder.data(QStringLiteral("LOCOMOTIVES.CSV")), Layout::Vehicle,
+              {rowOf(Layout::Vehicle, {{"#", "0001"}, {"Art", "Dampf"}, {"Preis", "10"}}),
+               rowOf(Layout::Vehicle, {{"#", "0002"}, {"Art", "Diesel"}, {"Preis", "20"}})});
+    Run run(folder);
+
+    // Statistics of the rows in view: the filter's hidden row is left out.
+    QTimer::singleShot(0, run.windows.filter, [filter = run.windows.filter] {
+        filter->setTicked(QStringLiteral("Diesel"), false);
+        filter->BitBtn1->click();
+    });
+    run.main->ActFilter->trigger();
+    run.main->findChild<QAction*>(QStringLiteral("ActStatistics"))->trigger();
+    auto* stat = run.main->findChild<TFrmStat*>(QStringLiteral("FrmStat"));
+    QVERIFY(stat && stat->isVisible());
+    QCOMPARE(stat->statistics().total.count, 1);
+
+    // The export dialog shows with the list on screen; closing it writes nothing.
+    bool shown = false;
+    QTimer::singleShot(0, run.main, [&shown, main = run.main] {
+        auto* dialog = main->findChild<TFrmExport*>();
+        shown = dialog && dialog->isVisible();
+        if (dialog) {
+            dialog->reject();
+        }
+    });
+    run.main->findChild<QAction*>(QStringLiteral("ActExport"))->trigger();
+    QVERIFY(shown);
+    QVERIFY(run.prompts.asked().isEmpty());
 }
 
 QTEST_MAIN(TestMainShell)

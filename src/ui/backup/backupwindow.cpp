@@ -168,7 +168,8 @@ void TFrmBackup::showEvent(QShowEvent* event)
 
 void TFrmBackup::BackupDirChange()
 {
-    BtnBackup->setEnabled(backupEnabled(BackupDir->text(), m_paths.programFolder));
+    BtnBackup->setEnabled(backupEnabled(BackupDir->text(), m_paths.programFolder) &&
+                          backupEnabled(BackupDir->text(), m_paths.userFolder));
 }
 
 void TFrmBackup::RestoreDirChange()
@@ -179,7 +180,8 @@ void TFrmBackup::RestoreDirChange()
 void TFrmBackup::BtnBackupClick()
 {
     const QString folder = BackupDir->text();
-    if (!backupEnabled(folder, m_paths.programFolder)) {
+    if (!backupEnabled(folder, m_paths.programFolder) ||
+        !backupEnabled(folder, m_paths.userFolder)) {
         return;
     }
     const bool withProgram = ChBBackupPrg->isChecked();

@@ -47,6 +47,16 @@ namespace vm {
 
 namespace {
 
+// The quick-search field beside the list tabs. It asks for a comfortable
+// width but needs none: the list panel keeps the minimum width its grid
+// needs, and a narrow panel scrolls its tabs instead.
+class FindEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override { return {220, QLineEdit::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLineEdit::minimumSizeHint().height()}; }
+};
+
 QToolBar* makeToolBar(const char* name, QWidget* parent)
 {
     auto* bar = new QToolBar(parent);
@@ -172,6 +182,11 @@ void TFrmMain::createActions()
          true},
         {&ActPrintPreview, "ActPrintPreview", "Druck&vorschau ...",
          "Druckvorschau der angezeigten Liste", "print", 3, true},
+        {&ActExport, "ActExport", "E&xportieren ...",
+         "Listen für Tabellenkalkulationen exportieren (CSV, OpenDocument)", "", -1, true},
+        {&ActStatistics, "ActStatistics", "S&tatistik",
+         "Anzahl und Werte der Sammlung nach Art, Epoche, Hersteller, Bahnverwaltung und Kaufjahr",
+         "", -1, true},
         {&ActSellItem, "ActSellItem", "&Verkaufen", "", "", 13, false},
         {&ActBoughtItem, "ActBoughtItem", "&Erworben", "", "", 14, false},
         {&ActNotSaled, "ActNotSaled", "Nicht ver&kauft", "", "", 15, false},
@@ -246,6 +261,8 @@ void TFrmMain::createActions()
     connect(ActSearchCSV, &QAction::triggered, this, &TFrmMain::ActSearchCSVExecute);
     connect(ActPrintItems, &QAction::triggered, this, [this] { printShownList(false); });
     connect(ActPrintPreview, &QAction::triggered, this, [this] { printShownList(true); });
+    connect(ActExport, &QAction::triggered, this, &TFrmMain::ActExportExecute);
+    connect(ActStatistics, &QAction::triggered, this, &TFrmMain::ActStatisticsExecute);
     connect(ActFindImageWeb, &QAction::triggered, this, &TFrmMain::ActFindImageWebExecute);
     connect(ActBackup, &QAction::triggered, this, [this] { ActBackupExecute(); });
     connect(ActShowHideItemList, &QAction::triggered, this, &TFrmMain::ActShowHideItemListExecute);
@@ -279,7 +296,7 @@ QWidget* TFrmMain::buildListPanel()
     m_pgCtrlItems->setDocumentMode(true);
     // Find as you type, beside the tabs: rows of the list shown that do not hold the text in a
     // column in view are hidden, together with the Art filter.
-    m_findEdit = new QLineEdit(panel);
+    m_findEdit = new FindEdit(panel);
     m_findEdit->setObjectName(QStringLiteral("EdtFind"));
     m_findEdit->setPlaceholderText(QStringLiteral("Suchen ..."));
     m_findEdit->setAccessibleName(QStringLiteral("Suchen"));
@@ -288,8 +305,6 @@ QWidget* TFrmMain::buildListPanel()
                        "(Strg+F; Esc leert das Feld)"));
     m_findEdit->setClearButtonEnabled(true);
     m_findEdit->addAction(QIcon(QStringLiteral(":/icons/search.svg")), QLineEdit::LeadingPosition);
-    m_findEdit->setMinimumWidth(120);
-    m_findEdit->setMaximumWidth(260);
     m_findEdit->installEventFilter(this);
     connect(m_findEdit, &QLineEdit::textChanged, this, &TFrmMain::FindTextChange);
     auto* find = new QAction(QStringLiteral("Suchen"), this);
@@ -502,7 +517,6 @@ void TFrmMain::PgCtrlITEMSChange(int index)
         m_findList = index;
         if (before >= 0 && before < kListCount) {
             applyHiddenRows(before);
-            ShowListTotals(before);
         }
         if (!m_findEdit->text().trimmed().isEmpty()) {
             FindTextChange();

@@ -59,6 +59,9 @@ public:
     // Opens the settings dialog and puts its options and tables in force.
     void ActSettingsExecute();
     void setSearchWindow(TFrmSearchCSV* window) { m_searchWindow = window; }
+    // Writes lists for spreadsheets, or shows the collection's statistics.
+    void ActExportExecute();
+    void ActStatisticsExecute();
     // Prints the list shown after the printer dialog, or shows its preview.
     void printShownList(bool preview);
     // Stands in for the printer dialog (tests print into a file): sets up
@@ -142,6 +145,8 @@ public:
     QAction* ActFilter = nullptr;
     QAction* ActPrintItems = nullptr;
     QAction* ActPrintPreview = nullptr;
+    QAction* ActExport = nullptr;
+    QAction* ActStatistics = nullptr;
     QAction* ActSellItem = nullptr;
     QAction* ActBoughtItem = nullptr;
     QAction* ActNotSaled = nullptr;
@@ -244,6 +249,10 @@ private:
     void FindTextChange();
     QList<int> findColumns(int listIndex) const;
     PrintLayout shownListLayout(const QString& title) const;
+    // The columns ticked for printing (all but "Attach" before any choice).
+    QList<bool> printColumnSelection() const;
+    // The record rows of a list in view, in the order shown.
+    QList<int> rowsInView(int listIndex) const;
     bool choosePrinter(QPrinter& printer);
 
     // The spare-part list of the record in the editor.

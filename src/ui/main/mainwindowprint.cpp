@@ -21,13 +21,7 @@ PrintLayout TFrmMain::shownListLayout(const QString& title) const
     const int index = activeList();
     const ItemList& list = m_collection.list(index);
     const ItemGrid* grid = m_grids[index];
-    QList<bool> selection;
-    if (m_settingsWindow) {
-        selection = m_settingsWindow->printColumnTicks();
-    }
-    if (selection.isEmpty()) {
-        selection = defaultPrintColumnSelection(m_collection.list(ListLok).row(0));
-    }
+    const QList<bool> selection = printColumnSelection();
     QList<int> widths;
     for (int column = 0; column < list.columnCount(); ++column) {
         widths.append(grid->isColumnHidden(column) ? 0 : grid->listColumnWidth(column));

@@ -125,6 +125,7 @@ void TFrmMain::createMenus()
     menuEntry(file, "Speichern1", QStringLiteral("&Speichern"), ActSaveDataSet);
     menuEntry(file, "Drucken1", QStringLiteral("&Drucken"), ActPrintItems);
     menuEntry(file, "Druckvorschau1", QStringLiteral("Druck&vorschau ..."), ActPrintPreview);
+    menuEntry(file, "Exportieren1", QStringLiteral("E&xportieren ..."), ActExport);
     separator(file, "N9");
     QAction* quit = plainEntry(file, "Beenden1", QStringLiteral("&Beenden"),
                                QStringLiteral("Programm beenden"));
@@ -161,6 +162,7 @@ void TFrmMain::createMenus()
     menuEntry(extras, "Einstellungen1", QStringLiteral("&Einstellungen"), ActSettings);
     separator(extras, "Splitter")->setVisible(false);
     menuEntry(extras, "Sicherung1", QStringLiteral("&Sicherung"), ActBackup);
+    menuEntry(extras, "Statistik1", QStringLiteral("S&tatistik"), ActStatistics);
 
     QMenu* help = topMenu(bar, "Hilfe1", QStringLiteral("&Hilfe"));
     QAction* helpEntry =

@@ -4,8 +4,8 @@
 #include "common/richtext.h"
 #include "images/thumbnails.h"
 #include "platform/httpclient.h"
-#include "platform/webbrowser.h"
 #include "platform/prompts.h"
+#include "platform/webbrowser.h"
 #include "reference/windowstores.h"
 #include "ui/images/picturepanel.h"
 #include "ui/reference/formstorebinding.h"
@@ -500,7 +500,7 @@ void TFrmSearchCSV::FillFromCatalogueRow(int row)
             SearchContext context = searchContext();
             LblStatus->setText(QStringLiteral("Bild wird auf der Herstellerseite gesucht ..."));
             picture = FetchProducerPicture(m_profiles, CBProducer->currentText(), EdtArtNum->text(),
-                                           QString(), m_paths.programFolder, context);
+                                           QString(), m_paths.downloadFolder(), context);
             download = true;
         }
         m_pictureFile.clear();
@@ -550,7 +550,7 @@ bool TFrmSearchCSV::SearchProducerSite(bool clear, bool okEnabled)
         LblStatus->setText(QStringLiteral("Bild wird auf der Herstellerseite gesucht ..."));
         const QString picture =
             FetchProducerPicture(m_profiles, CBProducer->currentText(), number, fields.pictureLink,
-                                 m_paths.programFolder, context);
+                                 m_paths.downloadFolder(), context);
         // A picture the site does not give, or a file that is no picture,
         // leaves the picture shown so far: the picture taken over is always
         // the one the window shows.
@@ -671,7 +671,7 @@ QString TFrmSearchCSV::downloadProducerPicture(const QString& producer,
         };
         Status error = Status::success();
         file = FetchProducerPicture(m_profiles, producer, articleNumber, QString(),
-                                    m_paths.programFolder, context, &error);
+                                    m_paths.downloadFolder(), context, &error);
         if (!error) {
             Prompts::instance().error(parentWidget(), error.message());
         }

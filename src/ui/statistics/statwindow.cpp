@@ -69,7 +69,7 @@ QStandardItem* numberItem(const QString& text)
 QString askSaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                         const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    return Prompts::instance().saveFileName(parent, title, suggested, filter);
 }
 
 } // namespace

@@ -145,6 +145,13 @@ void TAboutBox::showEvent(QShowEvent* event)
 void TAboutBox::FormShow()
 {
     Version->setText(QStringLiteral("Version ") + GetVersionText());
+    // An installed program is updated by the system's package manager; the
+    // program does not replace files it does not own.
+    if (!m_paths.isPortable()) {
+        BtnUpdate->setEnabled(false);
+        StBar->showMessage(
+            QStringLiteral("Installierte Programme werden über die Paketverwaltung aktualisiert."));
+    }
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
@@ -214,7 +221,7 @@ void TAboutBox::IdHTTP1WorkEnd()
 
 void TAboutBox::CheckForUpdate(bool report)
 {
-    if (m_checking) {
+    if (m_checking || !m_paths.isPortable()) {
         return;
     }
     m_checking = true;
