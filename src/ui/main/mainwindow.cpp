@@ -672,9 +672,21 @@ void TFrmMain::applyHiddenRows(int listIndex)
         return;
     }
     m_rowsHidden[listIndex] = true;
+    // Only rows whose state changes are touched: a keystroke that narrows the
+    // quick search hides a few rows more, not all of them again. With the
+    // header not painting meanwhile, each row costs the same however long the
+    // list is.
+    QHeaderView* header = grid->verticalHeader();
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (int r = 1; r < list.rowCount(); ++r) {
-        grid->setRowHidden(ItemListModel::modelRow(r), hidden.value(r));
+        const int row = ItemListModel::modelRow(r);
+        if (grid->isRowHidden(row) != hidden.value(r)) {
+            grid->setRowHidden(row, hidden.value(r));
+        }
     }
+    header->setUpdatesEnabled(updates);
+    grid->viewport()->update();
 }
 
 QList<int> TFrmMain::findColumns(int listIndex) const
@@ -694,6 +706,7 @@ QList<int> TFrmMain::findColumns(int listIndex) const
 
 void TFrmMain::FindTextChange()
 {
+
     const int index = activeList();
     m_findList = index;
     ItemGrid* grid = m_grids[index];
