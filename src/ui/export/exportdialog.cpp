@@ -245,11 +245,11 @@ void TFrmExport::BtnExportClick()
 
 void runExportDialog(QWidget* parent, const Collection& c, int shownList,
                      const QList<bool>& printColumns, const QList<QList<int>>& rowsInViewPerList,
-                     const QString& dataFolder)
+                     const QString& fallbackFolder)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        folder = dataFolder;
+        folder = fallbackFolder;
     }
     TFrmExport dialog(parent, c, shownList, printColumns, rowsInViewPerList, folder);
     dialog.exec();

@@ -58,9 +58,9 @@ private:
 // Shows the export dialog for the collection; shownList is the list on
 // screen, rowsInViewPerList[i] the rows of list i in view in the order shown
 // (a missing entry exports every record row of that list). The target folder
-// starts at the user's documents folder, or at dataFolder without one.
+// starts at the user's documents folder, or at fallbackFolder without one.
 void runExportDialog(QWidget* parent, const Collection& c, int shownList,
                      const QList<bool>& printColumns, const QList<QList<int>>& rowsInViewPerList,
-                     const QString& dataFolder);
+                     const QString& fallbackFolder);
 
 } // namespace vm

@@ -7,6 +7,8 @@
 #include "ui/reference/settingswindow.h"
 #include "ui/statistics/statwindow.h"
 
+#include <QDir>
+
 namespace vm {
 
 QList<bool> TFrmMain::printColumnSelection() const
@@ -39,8 +41,10 @@ void TFrmMain::ActExportExecute()
     for (int list = 0; list < kListCount; ++list) {
         rows.append(rowsInView(list));
     }
+    // Exports go to the user's documents (or home) folder, never by default
+    // among the program's own data files.
     runExportDialog(this, m_collection, activeList(), printColumnSelection(), rows,
-                    m_paths.dataFolder());
+                    QDir::homePath());
 }
 
 void TFrmMain::ActStatisticsExecute()
