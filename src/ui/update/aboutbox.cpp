@@ -57,6 +57,8 @@ TAboutBox::TAboutBox(const ProgramPaths& paths, QWidget* parent)
     ProgramIcon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(64, 64));
     ProgramIcon->setFixedSize(72, 72);
     ProgramIcon->setAlignment(Qt::AlignCenter);
+    // Wide enough for the longest status text of an update.
+    setMinimumWidth(440);
 
     ProductName = new QLabel(QStringLiteral("Velmarotte"), this);
     ProductName->setObjectName(QStringLiteral("ProductName"));
