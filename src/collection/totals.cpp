@@ -51,8 +51,9 @@ void addDigit(qint64& value, QChar digit)
     value = std::min(value * 10 + (digit.unicode() - u'0'), kMax32 * 1000);
 }
 
-// "Anzahl": a whole number of at least zero, 1 otherwise.
-qint64 itemCount(const QString& cell)
+} // namespace
+
+qint64 readTotalsCount(const QString& cell)
 {
     const QStringView text = trimView(cell);
     if (text.isEmpty()) {
@@ -68,7 +69,15 @@ qint64 itemCount(const QString& cell)
     return std::min(n, kMax32);
 }
 
-} // namespace
+qint64 clampTotalsSum(qint64 value)
+{
+    return clampSum(value);
+}
+
+qint32 clampTotal(qint64 value)
+{
+    return clamp32(value);
+}
 
 std::optional<qint32> readTotalsAmount(const QString& cell)
 {
@@ -134,7 +143,7 @@ ListTotals computeTotals(const ItemList& list, const QList<bool>& hiddenRows)
         if (numberColumn < 0 || trimView(list.cell(row, numberColumn)).isEmpty()) {
             continue;
         }
-        const qint64 n = countColumn < 0 ? 1 : itemCount(list.cell(row, countColumn));
+        const qint64 n = countColumn < 0 ? 1 : readTotalsCount(list.cell(row, countColumn));
         count = clampSum(count + n);
         if (catalogueColumn >= 0) {
             if (const auto amount = readTotalsAmount(list.cell(row, catalogueColumn))) {

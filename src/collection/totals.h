@@ -21,6 +21,16 @@ namespace vm {
 // beyond the 32-bit range are clamped to it.
 std::optional<qint32> readTotalsAmount(const QString& cell);
 
+// "Anzahl" as the totals read it: a whole number of at least zero (ASCII
+// digits, blanks around ignored), 1 otherwise; at most the 32-bit maximum.
+qint64 readTotalsCount(const QString& cell);
+
+// Running sums of totals stay within this bound, so that clamping them to 32
+// bits at the end gives the same numbers however the rows were grouped.
+qint64 clampTotalsSum(qint64 value);
+// A finished sum as the totals show it: clamped to the 32-bit range.
+qint32 clampTotal(qint64 value);
+
 // Sums over the rows in view; the amounts in hundredths.
 struct ListTotals {
     qint32 count = 0;

@@ -1,5 +1,7 @@
 #include "search/websearch.h"
 
+#include "digital/decoder.h"
+
 #include "common/safepath.h"
 #include "common/win1252.h"
 #include "search/catalogue.h"
@@ -23,41 +25,6 @@ namespace {
 const QString kDownloadBaseName = u"Velmarotte$$$"_s;
 // Longest extension a download file keeps.
 constexpr qsizetype kMaxExtensionLength = 32;
-
-// A decimal integer as the profile values and page values write it: blanks
-// before it and a sign allowed, nothing after the digits. None when the text
-// holds anything else or the number does not fit an int.
-std::optional<int> parseInteger(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size()) {
-        return std::nullopt;
-    }
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1) {
-            return std::nullopt;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {
-        return std::nullopt;
-    }
-    return int(value);
-}
 
 // The first entry equal to text, letter case ignored; -1 when there is none.
 int entryIndex(const QStringList& entries, QStringView text)
@@ -118,7 +85,7 @@ void fillEpoch(QStringView page, const SearchProfile& profile, SearchFields& fie
         fields.epoch.select(index);
         return;
     }
-    const std::optional<int> number = parseInteger(value);
+    const std::optional<int> number = readWholeNumber(value);
     if (!number) {
         return;
     }
@@ -158,7 +125,7 @@ void fillLength(QStringView page, const SearchProfile& profile, SearchFields& fi
             text.append(u'0');
         }
     }
-    const std::optional<int> length = parseInteger(text);
+    const std::optional<int> length = readWholeNumber(text);
     // A length below 0 is no length; the field keeps its value.
     if (length && *length >= 0) {
         fields.length = *length;
@@ -441,7 +408,7 @@ QString RunFindCommands(const SearchProfile& profile, const QString& articleNumb
             const qsizetype hash = command.argument.indexOf(u'#');
             if (hash >= 0) {
                 const std::optional<int> form =
-                    parseInteger(QStringView(command.argument).mid(hash + 1));
+                    readWholeNumber(QStringView(command.argument).mid(hash + 1));
                 if (form && *form >= 0) {
                     context.pages.submitForm(*form); // a missing form is passed over
                 }

@@ -13,40 +13,6 @@ namespace vm {
 
 namespace {
 
-constexpr qint64 kMin32 = std::numeric_limits<qint32>::min();
-constexpr qint64 kMax32 = std::numeric_limits<qint32>::max();
-// Running sums stay within this bound, as the status bar totals' do, so that
-// clamping at the end gives the same numbers.
-constexpr qint64 kSumBound = qint64(1) << 62;
-
-qint32 clamp32(qint64 value)
-{
-    return qint32(std::clamp(value, kMin32, kMax32));
-}
-
-qint64 clampSum(qint64 value)
-{
-    return std::clamp(value, -kSumBound, kSumBound);
-}
-
-// "Anzahl" read as the totals read it: a whole number of at least zero
-// (ASCII digits only, blanks around ignored), 1 otherwise.
-qint64 itemCount(const QString& cell)
-{
-    const QString text = cell.trimmed();
-    if (text.isEmpty()) {
-        return 1;
-    }
-    qint64 n = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9') {
-            return 1;
-        }
-        n = std::min(n * 10 + (c.unicode() - u'0'), kMax32 * 1000);
-    }
-    return std::min(n, kMax32);
-}
-
 struct Sums {
     qint64 count = 0;
     qint64 catalogue = 0;
@@ -54,11 +20,14 @@ struct Sums {
 
     void add(const Sums& other)
     {
-        count = clampSum(count + other.count);
-        catalogue = clampSum(catalogue + other.catalogue);
-        price = clampSum(price + other.price);
+        count = clampTotalsSum(count + other.count);
+        catalogue = clampTotalsSum(catalogue + other.catalogue);
+        price = clampTotalsSum(price + other.price);
     }
-    ListTotals totals() const { return {clamp32(count), clamp32(catalogue), clamp32(price)}; }
+    ListTotals totals() const
+    {
+        return {clampTotal(count), clampTotal(catalogue), clampTotal(price)};
+    }
 };
 
 struct Accumulator {
@@ -124,7 +93,7 @@ Statistics computeStatistics(const QList<StatSource>& sources, StatGrouping grou
                 continue;
             }
             Sums sums;
-            const qint64 n = countColumn < 0 ? 1 : itemCount(list.cell(row, countColumn));
+            const qint64 n = countColumn < 0 ? 1 : readTotalsCount(list.cell(row, countColumn));
             sums.count = n;
             if (catalogueColumn >= 0) {
                 if (const auto amount = readTotalsAmount(list.cell(row, catalogueColumn))) {
