@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "baselines.h"
 #include "benchreport.h"
 
 #include <benchmark/benchmark.h>
@@ -146,42 +147,7 @@ void BM_Catalogue(benchmark::State& state)
 // do with these bytes.
 void BM_CatalogueBaseline(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QFile file(g_fixture->cataloguePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("catalogue cannot be opened");
-            break;
-        }
-        const QByteArray bytes = file.readAll();
-        QList<QList<QByteArray>> rows;
-        const char* data = bytes.constData();
-        const char* const end = data + bytes.size();
-        qsizetype fieldsPerRow = 0;
-        const char* line = data;
-        while (line < end) {
-            const char* lineEnd = line;
-            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') {
-                ++lineEnd;
-            }
-            if (lineEnd > line) {
-                QList<QByteArray>& fields = rows.emplace_back();
-                fields.reserve(fieldsPerRow);
-                const char* field = line;
-                while (field < lineEnd) {
-                    const void* comma = std::memchr(field, ',', std::size_t(lineEnd - field));
-                    const char* fieldEnd = comma ? static_cast<const char*>(comma) : lineEnd;
-                    fields.append(QByteArray(field, fieldEnd - field));
-                    field = fieldEnd + 1;
-                }
-                fieldsPerRow = fields.size();
-            }
-            if (lineEnd + 1 < end && lineEnd[0] == '\r' && lineEnd[1] == '\n') {
-                ++lineEnd;
-            }
-            line = lineEnd + 1;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    vmbench::readAndSplit(state, g_fixture->cataloguePath, ',');
 }
 
 void BM_HtmlToText(benchmark::State& state)

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include "baselines.h"
 #include "benchreport.h"
 
 #include <benchmark/benchmark.h>
@@ -174,45 +175,7 @@ void BM_Load100k(benchmark::State& state)
 // its own byte array: the least a list reader has to do with these bytes.
 void BM_LoadBaseline(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QFile file(g_fixture->listPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("list file cannot be opened");
-            break;
-        }
-        const QByteArray bytes = file.readAll();
-        QList<QList<QByteArray>> rows;
-        const char* data = bytes.constData();
-        const char* const end = data + bytes.size();
-        // Lines end at CR, LF or CR LF; a TAB ends a field. Each row reserves
-        // as many fields as the row before had, so that growing the rows does
-        // not dominate.
-        qsizetype fieldsPerRow = 0;
-        const char* line = data;
-        while (line < end) {
-            const char* lineEnd = line;
-            while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') {
-                ++lineEnd;
-            }
-            if (lineEnd > line) {
-                QList<QByteArray>& fields = rows.emplace_back();
-                fields.reserve(fieldsPerRow);
-                const char* field = line;
-                while (field < lineEnd) {
-                    const void* tab = std::memchr(field, '\t', std::size_t(lineEnd - field));
-                    const char* fieldEnd = tab ? static_cast<const char*>(tab) : lineEnd;
-                    fields.append(QByteArray(field, fieldEnd - field));
-                    field = fieldEnd + 1;
-                }
-                fieldsPerRow = fields.size();
-            }
-            if (lineEnd + 1 < end && lineEnd[0] == '\r' && lineEnd[1] == '\n') {
-                ++lineEnd;
-            }
-            line = lineEnd + 1;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    vmbench::readAndSplit(state, g_fixture->listPath, '\t');
 }
 
 // The first write of a list read from its file: every row is encoded. (A list
