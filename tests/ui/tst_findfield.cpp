@@ -8,6 +8,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/secondarywindows.h"
 
+#include "support/listrows.h"
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -17,19 +18,7 @@
 #include <QTimer>
 
 using namespace vm;
-
-namespace {
-
-QStringList lokRow(const QMap<QString, QString>& cells)
-{
-    QStringList row;
-    for (const QString& header : layoutHeaders(Layout::Vehicle)) {
-        row.append(cells.value(header.trimmed()));
-    }
-    return row;
-}
-
-} // namespace
+using vm::test::lokRow;
 
 class TestFindField : public QObject {
     Q_OBJECT

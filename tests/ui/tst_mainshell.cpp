@@ -3,6 +3,7 @@
 #include "platform/prompts.h"
 #include "reference/referencetables.h"
 #include "reference/windowstores.h"
+#include "support/listrows.h"
 #include "support/testfiles.h"
 #include "ui/collection/itemgrid.h"
 #include "ui/collection/recordeditor.h"
@@ -32,17 +33,9 @@
 #include <QUrl>
 
 using namespace vm;
+using vm::test::rowOf;
 
 namespace {
-
-QStringList rowOf(Layout layout, const QMap<QString, QString>& cells)
-{
-    QStringList row;
-    for (const QString& header : layoutHeaders(layout)) {
-        row.append(cells.value(header.trimmed()));
-    }
-    return row;
-}
 
 void writeList(const QString& path, Layout layout, const QList<QStringList>& rows)
 {

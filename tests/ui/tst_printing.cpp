@@ -7,6 +7,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/secondarywindows.h"
 
+#include "support/listrows.h"
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
@@ -18,17 +19,9 @@
 #include <QTimer>
 
 using namespace vm;
+using vm::test::lokRow;
 
 namespace {
-
-QStringList lokRow(const QMap<QString, QString>& cells)
-{
-    QStringList row;
-    for (const QString& header : layoutHeaders(Layout::Vehicle)) {
-        row.append(cells.value(header.trimmed()));
-    }
-    return row;
-}
 
 struct Program {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "reference/referencetables.h"
 #include "reference/vocabularies.h"
+#include "support/listrows.h"
 #include "support/testfiles.h"
 #include "ui/collection/amountedit.h"
 #include "ui/collection/dateedit.h"
@@ -43,21 +44,11 @@
 #include <QUrl>
 
 using namespace vm;
+using vm::test::lokRow;
 
 namespace {
 
 const QString kLok = QStringLiteral("LOCOMOTIVES.CSV");
-
-// One record row of the locomotive list, given by header and text.
-QStringList lokRow(const QMap<QString, QString>& cells)
-{
-    const QStringList& headers = layoutHeaders(Layout::Vehicle);
-    QStringList row;
-    for (const QString& header : headers) {
-        row.append(cells.value(header.trimmed()));
-    }
-    return row;
-}
 
 void writeLokList(const QString& dataFolder, const QList<QStringList>& rows)
 {

@@ -12,9 +12,10 @@
 
 #include "../support/localhttpserver.h"
 
+#include "support/listrows.h"
 #include <QAction>
-#include <QComboBox>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,18 +28,10 @@
 #include <QToolButton>
 
 using namespace vm;
+using vm::test::lokRow;
 using vmtest::LocalHttpServer;
 
 namespace {
-
-QStringList lokRow(const QMap<QString, QString>& cells)
-{
-    QStringList row;
-    for (const QString& header : layoutHeaders(Layout::Vehicle)) {
-        row.append(cells.value(header.trimmed()));
-    }
-    return row;
-}
 
 QByteArray pdfDocument(const QString& text)
 {
