@@ -704,28 +704,36 @@ QList<int> TFrmMain::findColumns(int listIndex) const
     return columns;
 }
 
+void TFrmMain::showRowInView(int listIndex)
+{
+    // The editor never goes on showing a record the filter or the search
+    // hides: the grid moves to the nearest row in view, which shows it.
+    ItemGrid* grid = m_grids[listIndex];
+    const ItemList& list = m_collection.list(listIndex);
+    const int row = grid->currentListRow();
+    if (row < 1 || !grid->isRowHidden(ItemListModel::modelRow(row))) {
+        return;
+    }
+    for (int distance = 1; distance < list.rowCount(); ++distance) {
+        for (const int candidate : {row + distance, row - distance}) {
+            if (candidate >= 1 && candidate < list.rowCount() &&
+                !grid->isRowHidden(ItemListModel::modelRow(candidate))) {
+                grid->selectListRow(candidate);
+                return;
+            }
+        }
+    }
+}
+
 void TFrmMain::FindTextChange()
 {
-
     const int index = activeList();
     m_findList = index;
-    ItemGrid* grid = m_grids[index];
     const bool reloading = m_reloading;
     m_reloading = true;
     applyHiddenRows(index);
     m_reloading = reloading;
-    // The editor never goes on showing a record the search hides: the first
-    // row in view is shown instead.
-    const int row = grid->currentListRow();
-    if (row >= 1 && grid->isRowHidden(ItemListModel::modelRow(row))) {
-        const ItemList& list = m_collection.list(index);
-        for (int r = 1; r < list.rowCount(); ++r) {
-            if (!grid->isRowHidden(ItemListModel::modelRow(r))) {
-                grid->selectListRow(r);
-                break;
-            }
-        }
-    }
+    showRowInView(index);
     updateCommands();
     ShowListTotals(index);
 }
@@ -761,25 +769,8 @@ void TFrmMain::ApplyArtFilter(int listIndex, bool readAgain)
         m_hiddenArts[listIndex].clear();
     }
     reloadGrid(listIndex, current);
-    // The editor never goes on showing a record the filter hides: the grid
-    // moves to the nearest row in view, which shows it.
     if (anyRowHidden && listIndex == activeList()) {
-        const int row = grid->currentListRow();
-        if (row >= 1 && grid->isRowHidden(ItemListModel::modelRow(row))) {
-            int next = -1;
-            for (int distance = 1; next < 0 && distance < list.rowCount(); ++distance) {
-                for (const int candidate : {row + distance, row - distance}) {
-                    if (candidate >= 1 && candidate < list.rowCount() &&
-                        !grid->isRowHidden(ItemListModel::modelRow(candidate))) {
-                        next = candidate;
-                        break;
-                    }
-                }
-            }
-            if (next >= 1) {
-                grid->selectListRow(next);
-            }
-        }
+        showRowInView(listIndex);
     }
     updateCommands();
     ShowListTotals(listIndex);

@@ -247,6 +247,8 @@ private:
     void showRowInEditor(int listIndex, int row);
     // The quick search: hides the rows of the list shown without its text.
     void FindTextChange();
+    // Moves the grid off a row the filter or the search hides.
+    void showRowInView(int listIndex);
     QList<int> findColumns(int listIndex) const;
     PrintLayout shownListLayout(const QString& title) const;
     // The columns ticked for printing (all but "Attach" before any choice).
