@@ -696,8 +696,7 @@ QList<int> TFrmMain::findColumns(int listIndex) const
     const ItemGrid* grid = m_grids[listIndex];
     const int count = m_collection.list(listIndex).columnCount();
     for (int column = 1; column < count; ++column) {
-        if (!grid->isColumnHidden(ItemListModel::modelColumn(column)) &&
-            grid->listColumnWidth(column) > 0) {
+        if (grid->listColumnWidth(column) > 0) { // hidden columns have the width 0
             columns.append(column);
         }
     }

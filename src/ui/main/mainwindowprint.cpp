@@ -22,18 +22,12 @@ PrintLayout TFrmMain::shownListLayout(const QString& title) const
     const ItemList& list = m_collection.list(index);
     const ItemGrid* grid = m_grids[index];
     const QList<bool> selection = printColumnSelection();
+    // A hidden column has the width 0.
     QList<int> widths;
     for (int column = 0; column < list.columnCount(); ++column) {
-        widths.append(grid->isColumnHidden(column) ? 0 : grid->listColumnWidth(column));
+        widths.append(grid->listColumnWidth(column));
     }
-    // The grid shows list row r as its row r - 1; the Art filter hides rows.
-    QList<int> rows;
-    for (int row = 1; row < list.rowCount(); ++row) {
-        if (!grid->isRowHidden(row - 1)) {
-            rows.append(row);
-        }
-    }
-    return PrintItemList(list, title, selection, widths, rows);
+    return PrintItemList(list, title, selection, widths, rowsInView(index));
 }
 
 bool TFrmMain::choosePrinter(QPrinter& printer)
